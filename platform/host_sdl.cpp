@@ -3,12 +3,20 @@
 #include "platform/files.h"
 
 #include <SDL.h>
+#if VEXO_HAVE_X11
+#include <SDL_syswm.h>
+#endif
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -162,6 +170,7 @@ public:
 
     // False (and the reason on standard error) when there is no display.
     bool start();
+    std::string present_path() const;
 
     void present(const uint32_t* rgb) override;
     bool frame_due() override
@@ -196,13 +205,23 @@ private:
     void close_stick();
     void open_first_stick();
     void toggle_full_screen();
-    static int clamp_x(int x) { return std::clamp(x, 0, SCREEN_W - 1); }
-    static int clamp_y(int y) { return std::clamp(y, 0, SCREEN_H - 1); }
+    void match_window();
+    void create_renderer();
+    void open_audio();
+    // A mouse position in window coordinates as a screen point.
+    void to_screen(int wx, int wy, int& x, int& y) const;
 
     std::string title_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::string gl_renderer_;
+    // Where the last present put the picture, in drawable pixels, and the
+    // drawable's size then.
+    PictureRect shown_;
+    int drawable_w_ = SCREEN_W, drawable_h_ = SCREEN_H;
+    bool said_silent_ = false;
+    int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = SCREEN_W, windowed_h_ = SCREEN_H;
     SDL_AudioDeviceID audio_ = 0;
     int audio_rate_ = 0;
     SDL_GameController* pad_ = nullptr;
@@ -216,12 +235,91 @@ private:
     double refresh_seconds_ = 1.0 / 60;
 };
 
+// The display server a window would open on, or empty when there is none.
+// SDL_VIDEODRIVER names a driver on purpose (the dummy driver of the tests).
+bool display_named()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        if (v && *v)
+            return true;
+    }
+    return false;
+}
+
+// Video drivers that open a window nobody sees; SDL falls back on them when
+// no display answers.
+bool invisible_driver(const char* name)
+{
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+                    std::strcmp(name, "evdev") == 0);
+}
+
+// While one of these lives, what is written on standard error goes nowhere:
+// the audio libraries print their probing of every missing device there.
+class StderrSilenced {
+public:
+    StderrSilenced()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~StderrSilenced()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+using GlGetString = const unsigned char* (*)(unsigned);
+constexpr unsigned GL_RENDERER_STRING = 0x1F01;
+
+// The GL renderer behind an OpenGL render driver (its context is current
+// right after SDL_CreateRenderer), empty for any other driver.
+std::string gl_renderer_of(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    auto get = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = get ? get(GL_RENDERER_STRING) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
 bool SdlHost::start()
 {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (!display_named()) {
+        std::fprintf(stderr,
+                     "%s: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+                     "set); without one, run it as: xvfb-run -s '-screen 0 1280x1024x24' make run\n",
+                     title_.c_str());
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "cannot start the display: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", title_.c_str(), SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (invisible_driver(driver) && !(asked && *asked)) {
+        std::fprintf(stderr, "%s: cannot open a window: no display answers (SDL fell back on its "
+                     "%s video driver)\n", title_.c_str(), driver);
+        shut_down();
         return false;
     }
 
@@ -236,19 +334,15 @@ bool SdlHost::start()
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                SCREEN_W * scale, SCREEN_H * scale, SDL_WINDOW_RESIZABLE);
     if (window_)
-        renderer_ = SDL_CreateRenderer(window_, -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (window_ && !renderer_)
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        create_renderer();
     if (renderer_)
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
                                      SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
     if (!texture_) {
-        std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", title_.c_str(), SDL_GetError());
         shut_down();
         return false;
     }
-    SDL_RenderSetLogicalSize(renderer_, SCREEN_W, SCREEN_H);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
@@ -258,25 +352,97 @@ bool SdlHost::start()
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
         refresh_seconds_ = std::max(1.0 / mode.refresh_rate, MIN_FRAME_SECONDS);
 
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want;
-        SDL_zero(want);
-        want.freq = WANTED_AUDIO_RATE;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        SDL_AudioSpec have;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (audio_) {
-            audio_rate_ = have.freq;
-            SDL_PauseAudioDevice(audio_, 0);
-        }
-    }
+    open_audio();
     sticks_ok_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
     if (sticks_ok_)
         open_first_stick();
     last_present_ = Clock::now();
     return true;
+}
+
+// A graphics device that a hardware OpenGL driver could run on. Without one
+// every accelerated renderer is OpenGL drawn by the CPU.
+bool gpu_device_present()
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0)
+            return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// The present path: the accelerated renderer where the machine has one;
+// SDL's software renderer where the only accelerated one is OpenGL drawn by
+// the CPU (it costs several times the CPU and memory there for the same
+// picture). SDL_RENDER_DRIVER, when set, chooses instead.
+void SdlHost::create_renderer()
+{
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool software = asked && *asked ? SDL_strcasecmp(asked, "software") == 0 : !gpu_device_present();
+    if (!(asked && *asked) && !software) {
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        gl_renderer_ = renderer_ ? gl_renderer_of(renderer_) : "";
+        if (renderer_ && !software_gl_renderer(gl_renderer_))
+            return;
+        // A device, but not for this display (a virtual X server has none).
+        if (renderer_)
+            SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        software = true;
+    }
+    if (software) {
+        // The window's surface as plain memory, not a texture of an
+        // accelerated renderer under the software one.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    gl_renderer_ = renderer_ ? gl_renderer_of(renderer_) : "";
+}
+
+// The audio device, probed with standard error silenced (the audio
+// libraries print their search of every missing device there); without one
+// the program runs silent and says so once.
+void SdlHost::open_audio()
+{
+    {
+        StderrSilenced quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want;
+            SDL_zero(want);
+            want.freq = WANTED_AUDIO_RATE;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 512;
+            SDL_AudioSpec have;
+            audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (audio_) {
+                audio_rate_ = have.freq;
+                SDL_PauseAudioDevice(audio_, 0);
+            }
+        }
+    }
+    if (!audio_ && !said_silent_) {
+        said_silent_ = true;
+        std::fprintf(stderr, "%s: no audio device, running silent\n", title_.c_str());
+    }
+}
+
+std::string SdlHost::present_path() const
+{
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0)
+        return {};
+    std::string path = info.name;
+    if (!gl_renderer_.empty())
+        path += ": " + gl_renderer_;
+    return path;
 }
 
 void SdlHost::shut_down()
@@ -327,10 +493,79 @@ void SdlHost::open_first_stick()
         open_stick(i);
 }
 
+// The window as the X server has it, when it is an X window.
+bool x11_size(SDL_Window* window, int& w, int& h)
+{
+#if VEXO_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    ::Window root;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
+                      &border, &depth))
+        return false;
+    w = int(width);
+    h = int(height);
+    return true;
+#else
+    (void)window;
+    (void)w;
+    (void)h;
+    return false;
+#endif
+}
+
+// Moves and sizes the X window itself (where no window manager does it).
+void x11_place(SDL_Window* window, int x, int y, int w, int h)
+{
+#if VEXO_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y, unsigned(w), unsigned(h));
+    XFlush(info.info.x11.display);
+#else
+    (void)window;
+    (void)x;
+    (void)y;
+    (void)w;
+    (void)h;
+#endif
+}
+
 void SdlHost::toggle_full_screen()
 {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) {
+        SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+        SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Where no window manager gave the screen, none gives the window back.
+        SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+        SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+    }
+    match_window();
+}
+
+// SDL takes a full-screen request as done and draws for the screen's size.
+// Where no window manager carries it out (a bare X server) the window is
+// made the size SDL draws for, so that what is drawn is what is shown.
+void SdlHost::match_window()
+{
+    int real_w = 0, real_h = 0;
+    if (!x11_size(window_, real_w, real_h))
+        return;
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (real_w != w || real_h != h)
+        x11_place(window_, x, y, w, h);
 }
 
 void SdlHost::present(const uint32_t* rgb)
@@ -340,11 +575,32 @@ void SdlHost::present(const uint32_t* rgb)
     double since = seconds_between(last_present_, Clock::now());
     if (since < MIN_FRAME_SECONDS)
         std::this_thread::sleep_for(std::chrono::duration<double>(MIN_FRAME_SECONDS - since));
+    // The drawable's size as it is now, whatever became of a full-screen
+    // request (a bare X server has no window manager to carry it out).
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        SDL_GetWindowSize(window_, &w, &h);
+    drawable_w_ = w;
+    drawable_h_ = h;
+    shown_ = fit_picture(w, h);
+    SDL_Rect dst{shown_.x, shown_.y, shown_.w, shown_.h};
     SDL_UpdateTexture(texture_, nullptr, rgb, SCREEN_W * int(sizeof(uint32_t)));
+    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
     last_present_ = Clock::now();
+}
+
+void SdlHost::to_screen(int wx, int wy, int& x, int& y) const
+{
+    // Window coordinates to drawable pixels (they differ on a high-density
+    // screen), then into the picture.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    int px = ww > 0 ? int(int64_t(wx) * drawable_w_ / ww) : wx;
+    int py = wh > 0 ? int(int64_t(wy) * drawable_h_ / wh) : wy;
+    picture_point(shown_, px, py, x, y);
 }
 
 void SdlHost::poll(std::vector<InputEvent>& out)
@@ -376,8 +632,7 @@ void SdlHost::poll(std::vector<InputEvent>& out)
         }
         case SDL_MOUSEMOTION:
             e.type = InputEvent::Type::MouseMove;
-            e.x = clamp_x(ev.motion.x);
-            e.y = clamp_y(ev.motion.y);
+            to_screen(ev.motion.x, ev.motion.y, e.x, e.y);
             out.push_back(e);
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -387,8 +642,7 @@ void SdlHost::poll(std::vector<InputEvent>& out)
             e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown
                                                     : InputEvent::Type::MouseUp;
             e.button = ev.button.button == SDL_BUTTON_LEFT ? 1 : 2;
-            e.x = clamp_x(ev.button.x);
-            e.y = clamp_y(ev.button.y);
+            to_screen(ev.button.x, ev.button.y, e.x, e.y);
             out.push_back(e);
             break;
         case SDL_JOYBUTTONDOWN:
@@ -488,6 +742,49 @@ bool SdlHost::exec(const std::string& path, const std::vector<std::string>& args
 }
 
 } // namespace
+
+bool software_gl_renderer(const std::string& gl_renderer)
+{
+    std::string lower = gl_renderer;
+    for (char& ch : lower)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
+        if (lower.find(soft) != std::string::npos)
+            return true;
+    return false;
+}
+
+PictureRect fit_picture(int w, int h)
+{
+    PictureRect r;
+    if (w <= 0 || h <= 0)
+        return r;
+    // The wider of the two is cut to the picture's 4:3, in whole pixels.
+    if (int64_t(w) * SCREEN_H > int64_t(h) * SCREEN_W) {
+        r.h = h;
+        r.w = int(int64_t(h) * SCREEN_W / SCREEN_H);
+    } else {
+        r.w = w;
+        r.h = int(int64_t(w) * SCREEN_H / SCREEN_W);
+    }
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
+
+void picture_point(const PictureRect& r, int px, int py, int& x, int& y)
+{
+    x = r.w > 0 ? int(std::floor(double(px - r.x) * SCREEN_W / r.w)) : px;
+    y = r.h > 0 ? int(std::floor(double(py - r.y) * SCREEN_H / r.h)) : py;
+    x = std::clamp(x, 0, SCREEN_W - 1);
+    y = std::clamp(y, 0, SCREEN_H - 1);
+}
+
+std::string sdl_present_path(Host& host)
+{
+    auto* sdl = dynamic_cast<SdlHost*>(&host);
+    return sdl ? sdl->present_path() : std::string();
+}
 
 std::unique_ptr<Host> make_sdl_host(const std::string& title)
 {

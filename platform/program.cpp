@@ -97,9 +97,27 @@ void wait_for_key(platform::Host& host)
     }
 }
 
+// A file the program looks for beside itself and does not find, when it was
+// started outside its run directory: where the system is laid out.
+std::string where_to_start(const std::string& message)
+{
+    if (message.rfind("File not found", 0) != 0 || current.run_dir.empty())
+        return {};
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    if (ec || fs::equivalent(here, current.run_dir, ec) || ec)
+        return {};
+    return "The programs and their data are laid out in " + current.run_dir +
+           " (build/run of the build; make run starts the system there), not in " +
+           here.string() + ".";
+}
+
 int report_runtime_error(platform::Host& host, const std::string& message)
 {
     std::string text = "Runtime error: " + message;
+    std::string hint = where_to_start(message);
+    if (!hint.empty())
+        text += "\n" + hint;
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     show_on_text_screen(text, host.interactive());

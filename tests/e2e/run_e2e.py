@@ -6,7 +6,14 @@ private Xvfb is started, _VEXO is started in the copy, the harness waits for
 its window and its first drawn frame, takes a screenshot, presses a key and
 checks how the program ends.
 
-  run_e2e.py --run-dir BUILD/run --case esc|f1|chain [--out DIR] [--keep]
+  run_e2e.py --run-dir BUILD/run --case esc|f1|chain|fullscreen|silent|nodisplay [--out DIR] [--keep]
+
+nodisplay: every program of the run directory started without a display
+must say so in one line on standard error and end with a non-zero status
+(no virtual display is needed for it).
+fullscreen: Alt+Enter on the bare server (no window manager) and back; the
+picture must fill the window as it is each time. silent: no audio device; the
+program must say so in one line and print nothing else.
 
 Exit status: 0 passed, 1 failed (the reason and the program's output on
 standard error), 77 skipped (a tool of the virtual display is missing).
@@ -44,8 +51,16 @@ CHAIN_HOLD_LIMIT = 5.0  # how long the console stand-in waits for the harness
 # a text screen shows two.
 MIN_RUNNING_COLOURS = 6
 
-# Lines the sound library prints on machines without a sound card.
-NOISE_PREFIXES = ("ALSA lib",)
+# The one line a program prints where there is no audio device.
+SILENT_LINE = f"{WINDOW_TITLE}: no audio device, running silent"
+
+# Alt+Enter: how long the window may take to change size, and how long the
+# new size is left to settle before the picture is read.
+RESIZE_LIMIT = 5.0
+RESIZE_SETTLE = 0.5
+# Of the picture's pixels sampled, the share that must read the same after
+# the resize as before it (the view moves meanwhile; the panel does not).
+MIN_SAME_PICTURE = 0.75
 
 CONSOLE = "_KADU"
 CONSOLE_MARK = "console-started"
@@ -66,7 +81,8 @@ done
 exit 0
 """
 
-KEYS = {"esc": "Escape", "f1": "F1", "chain": "Escape"}
+KEYS = {"esc": "Escape", "f1": "F1", "chain": "Escape", "fullscreen": "Escape",
+        "silent": "Escape", "nodisplay": None}
 
 
 class Failure(Exception):
@@ -271,8 +287,38 @@ def find_window(env):
 
 
 def stderr_problems(text):
-    return [line for line in text.splitlines()
-            if line.strip() and not line.startswith(NOISE_PREFIXES)]
+    return [line for line in text.splitlines() if line.strip() and line != SILENT_LINE]
+
+
+def picture_rect(w, h):
+    """Where the host puts the 640 x 480 picture in a w x h window."""
+    if w * SCREEN_H > h * SCREEN_W:
+        pw, ph = h * SCREEN_W // SCREEN_H, h
+    else:
+        pw, ph = w, w * SCREEN_H // SCREEN_W
+    return (w - pw) // 2, (h - ph) // 2, pw, ph
+
+
+def same_picture_share(before, w, h, rgb):
+    """The share of a grid of the 640 x 480 picture `before` that reads the
+    same at its place in the w x h capture `rgb`, and whether the window
+    outside the picture is black."""
+    x0, y0, pw, ph = picture_rect(w, h)
+    same = total = 0
+    for y in range(2, SCREEN_H, 6):
+        for x in range(2, SCREEN_W, 6):
+            wx = x0 + (2 * x + 1) * pw // (2 * SCREEN_W)
+            wy = y0 + (2 * y + 1) * ph // (2 * SCREEN_H)
+            a = before[(y * SCREEN_W + x) * 3:(y * SCREEN_W + x) * 3 + 3]
+            b = rgb[(wy * w + wx) * 3:(wy * w + wx) * 3 + 3]
+            same += a == b
+            total += 1
+    black = True
+    for wx, wy in ((0, 0), (w - 1, h - 1), (w // 2, 0), (0, h // 2)):
+        inside = x0 <= wx < x0 + pw and y0 <= wy < y0 + ph
+        if not inside and rgb[(wy * w + wx) * 3:(wy * w + wx) * 3 + 3] != b"\0\0\0":
+            black = False
+    return same / total, black
 
 
 # --- One case -------------------------------------------------------------------
@@ -361,6 +407,12 @@ class Case:
         env = dict(os.environ)
         env.update(DISPLAY=f":{number}", SDL_AUDIODRIVER="dummy")
         env.pop("WAYLAND_DISPLAY", None)
+        if self.name == "silent":
+            # ALSA with a configuration that names no device: no audio here,
+            # whatever the machine has.
+            no_sound = os.path.join(self.workdir, "no-sound.conf")
+            open(no_sound, "w").close()
+            env.update(SDL_AUDIODRIVER="alsa", ALSA_CONFIG_PATH=no_sound)
         self.env = env
 
         with open(os.path.join(self.workdir, "vexo.stdout"), "wb") as out, \
@@ -387,6 +439,9 @@ class Case:
             self.fail(f"the running simulator's window shows {colours} colours, "
                       f"fewer than the {MIN_RUNNING_COLOURS} of a drawn view and panel")
 
+        if self.name == "fullscreen":
+            self.check_full_screen(window, rgb)
+
         self.press(window)
         t_key = time.monotonic()
         if self.name == "chain":
@@ -399,7 +454,48 @@ class Case:
         problems = stderr_problems(self.stderr_text())
         if problems:
             self.fail("the simulator printed on standard error")
+        silent_lines = self.stderr_text().splitlines().count(SILENT_LINE)
+        if self.name == "silent" and silent_lines != 1:
+            self.fail(f"without an audio device the program said \"{SILENT_LINE}\" "
+                      f"{silent_lines} times, not once")
         self.times["case"] = time.monotonic() - start
+
+    def toggle_and_wait(self, window, size_changed):
+        rc, out = xdotool(self.env, "key", "--delay", "50", "alt+Return")
+        if rc != 0:
+            self.fail(f"xdotool could not press Alt+Enter: {out}")
+        deadline = time.monotonic() + RESIZE_LIMIT
+        while True:
+            size = self.display.geometry(window)
+            if size is None:
+                self.fail("the window went away after Alt+Enter")
+            if size_changed(size):
+                break
+            if time.monotonic() > deadline:
+                self.fail(f"the window stayed {size[0]} x {size[1]} for "
+                          f"{RESIZE_LIMIT:.0f} s after Alt+Enter")
+            time.sleep(0.05)
+        time.sleep(RESIZE_SETTLE)
+        self.check_running()
+
+    def check_picture(self, window, before, label):
+        w, h, rgb = self.screenshot(window, label)
+        share, black = same_picture_share(before, w, h, rgb)
+        log(f"{label}: {w} x {h}, {share:.0%} of the picture as before")
+        if share < MIN_SAME_PICTURE:
+            self.fail(f"after Alt+Enter the {w} x {h} window shows {share:.0%} of the "
+                      f"picture scaled to fit, not {MIN_SAME_PICTURE:.0%}")
+        if not black:
+            self.fail(f"the {w} x {h} window is not black around the picture")
+
+    def check_full_screen(self, window, before):
+        """Alt+Enter on a server without a window manager: the window takes
+        the screen's size, and the picture fills it with its aspect kept;
+        a second Alt+Enter brings the window and the picture back."""
+        self.toggle_and_wait(window, lambda size: size != (SCREEN_W, SCREEN_H))
+        self.check_picture(window, before, "full-screen")
+        self.toggle_and_wait(window, lambda size: size == (SCREEN_W, SCREEN_H))
+        self.check_picture(window, before, "windowed")
 
     def check_running(self):
         if self.vexo_ended():
@@ -487,6 +583,45 @@ class Case:
             shutil.rmtree(self.workdir, ignore_errors=True)
 
 
+PROGRAMS = ("VEXODRV", "_KADU", "_VEXO", "_MOLVERN")
+NO_DISPLAY_LIMIT = 10.0
+
+
+def check_no_display(source):
+    """Each program of the system, started with no display named, ends by
+    itself with a non-zero status and one line on standard error."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    workdir = tempfile.mkdtemp(prefix="vexo-e2e-nodisplay-")
+    try:
+        run_dir = os.path.join(workdir, "run")
+        shutil.copytree(os.path.abspath(source), run_dir, symlinks=True)
+        tried = 0
+        for name in PROGRAMS:
+            program = os.path.join(run_dir, name)
+            if not os.access(program, os.X_OK):
+                continue
+            tried += 1
+            try:
+                r = subprocess.run([program], cwd=run_dir, env=env, stdin=subprocess.DEVNULL,
+                                   capture_output=True, text=True, timeout=NO_DISPLAY_LIMIT,
+                                   start_new_session=True)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"{name} was still running {NO_DISPLAY_LIMIT:.0f} s after it "
+                              "was started without a display") from None
+            lines = [line for line in r.stderr.splitlines() if line.strip()]
+            if r.returncode == 0:
+                raise Failure(f"{name} ended with status 0 without a display")
+            if len(lines) != 1 or "display" not in lines[0]:
+                raise Failure(f"{name} without a display printed {len(lines)} lines on "
+                              "standard error, not one that names the display:\n" + r.stderr)
+            log(f"{name}: status {r.returncode}: {lines[0]}")
+        if tried == 0:
+            raise Failure(f"no program of the system in {source}")
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--run-dir", required=True)
@@ -494,6 +629,15 @@ def main():
     parser.add_argument("--out", help="directory for the screenshots")
     parser.add_argument("--keep", action="store_true", help="keep the temporary directory")
     args = parser.parse_args()
+
+    if args.case == "nodisplay":
+        try:
+            check_no_display(args.run_dir)
+        except Failure as e:
+            print(f"FAIL nodisplay: {e}", file=sys.stderr, flush=True)
+            return 1
+        log("PASS nodisplay")
+        return 0
 
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:

@@ -136,6 +136,47 @@ TEST(Program, ARuntimeErrorIsShownOnStderrAndTheTextScreenWithStatusOne)
     EXPECT_LT(h.elapsed(), 0.1); // no one to wait for
 }
 
+TEST(Program, AFileNotFoundOutsideTheRunDirectorySaysWhereTheSystemIsLaidOut)
+{
+    const fs::path run = fresh_dir("program_where") / "run";
+    fs::create_directories(run);
+    const fs::path elsewhere = run.parent_path();
+    const std::string self = (run / "_VEXO").string();
+    struct Case {
+        std::string message;
+        fs::path cwd;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"File not found: .\\VEXODATA\\kaduout.dat", elsewhere, true},
+        {"File not found: .\\VEXODATA\\kaduout.dat", run, false}, // truly missing
+        {"Overflow", elsewhere, false},
+    };
+    const fs::path old_cwd = fs::current_path();
+    for (const Case& c : cases) {
+        static std::string message;
+        message = c.message;
+        fs::current_path(c.cwd);
+        HeadlessHost h;
+        testing::internal::CaptureStderr();
+        int status = run_entry(h, self, [](std::span<const std::string>) -> int {
+            program::runtime_error(message);
+        });
+        std::string err = testing::internal::GetCapturedStderr();
+        fs::current_path(old_cwd);
+        EXPECT_EQ(status, 1);
+        std::string first = "Runtime error: " + c.message + "\n";
+        EXPECT_EQ(err.substr(0, first.size()), first);
+        if (c.hint) {
+            EXPECT_NE(err.find(run.string()), std::string::npos) << err;
+            EXPECT_NE(err.find("make run"), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        } else {
+            EXPECT_EQ(err, first);
+        }
+    }
+}
+
 TEST(Program, ALongMessageWrapsAtEightyColumns)
 {
     HeadlessHost h;

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,4 +101,86 @@ TEST(SdlHost, KeysMapToSetOneCodes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::pc_scancode_of_sdl(c.sdl), c.pc) << SDL_GetScancodeName(c.sdl);
+}
+
+TEST(SdlHost, WithoutADisplayItSaysSoInOneLineAndOpensNothing)
+{
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* n : names) {
+        if (const char* v = std::getenv(n))
+            saved.emplace_back(n, v);
+        unsetenv(n);
+    }
+    testing::internal::CaptureStderr();
+    std::unique_ptr<platform::Host> h = platform::make_sdl_host("VEXO");
+    std::string err = testing::internal::GetCapturedStderr();
+    for (const auto& [n, v] : saved)
+        setenv(n.c_str(), v.c_str(), 1);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("VEXO: no display", 0), 0u) << err;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST(SdlHost, TheOnlyAcceleratedRendererDrawnByTheCpuIsToldApart)
+{
+    struct Case {
+        const char* gl;
+        bool software;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6)", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::software_gl_renderer(c.gl), c.software) << c.gl;
+}
+
+TEST(SdlHost, ThePictureFillsTheDrawableWithItsAspectKept)
+{
+    struct Case {
+        int w, h;
+        platform::PictureRect r;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {1280, 1024, {0, 32, 1280, 960}},   // taller: bars above and below
+        {1920, 1080, {240, 0, 1440, 1080}}, // wider: bars left and right
+        {641, 480, {0, 0, 640, 480}},
+        {100, 100, {0, 12, 100, 75}},
+    };
+    for (const Case& c : cases) {
+        platform::PictureRect r = platform::fit_picture(c.w, c.h);
+        EXPECT_EQ(r.x, c.r.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(SdlHost, ADrawablePixelMapsToTheScreenPointUnderIt)
+{
+    const platform::PictureRect r = platform::fit_picture(1280, 1024); // 2x, 32 rows of bar
+    struct Case {
+        int px, py, x, y;
+    };
+    const Case cases[] = {
+        {0, 32, 0, 0},       {1, 33, 0, 0},     {2, 34, 1, 1},
+        {1279, 991, 639, 479}, {640, 512, 320, 240},
+        {0, 0, 0, 0},         // in the bar above: the top row
+        {1279, 1023, 639, 479}, // in the bar below: the bottom row
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        platform::picture_point(r, c.px, c.py, x, y);
+        EXPECT_EQ(x, c.x) << c.px << "," << c.py;
+        EXPECT_EQ(y, c.y) << c.px << "," << c.py;
+    }
 }
