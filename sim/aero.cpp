@@ -11,14 +11,13 @@
 #include "sim/constants.h"
 #include "sim/control_modes.h"
 #include "sim/eom.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/runway.h"
 #include "sim/vexo.h"
 
 float CL = 0.0f, CD = 0.0f, CM = 0.0f, CN = 0.0f;
 int16_t STALL_FLAG = 0;
-float ALPHA_REF = 0.0f;
 float SPEED_OF_SOUND = 0.0f;
 int16_t STALL_ALPHA = 30;
 

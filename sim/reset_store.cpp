@@ -9,7 +9,7 @@
 #include "sim/constants.h"
 #include "sim/eom.h"
 #include "sim/evaluation.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/guidance.h"
 #include "sim/instrument_data.h"
 #include "sim/runway.h"

@@ -13,7 +13,7 @@
 #include "sim/control_modes.h"
 #include "sim/eom.h"
 #include "sim/frame.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/guidance.h"
 #include "sim/instrument_data.h"
@@ -41,8 +41,6 @@ int16_t SCENE_REF_KNOWN = 0;
 std::string SCENE_REF_FILE;
 
 Vec3S RUNWAY_ORIGIN;
-Vec3S RUNWAY_POS;
-Vec3S RUNWAY_VEL;
 
 int16_t HAC_OVERHEAD_LAST = 0;
 int16_t ENTRY_POINT_NEP = 0;

@@ -8,13 +8,15 @@
 // their byte layouts, for every program that reads or writes them.
 #pragma once
 
+#include "core/vehicle_values.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "display/scene_records.h"
-#include "sim/mathlib.h"
+#include "core/scene_records.h"
+#include "core/mathlib.h"
 
 // ---- Records ------------------------------------------------------------------
 
@@ -102,8 +104,6 @@ extern std::string SCENE_REF_FILE; // "KSC33REF.DAT": latitude and longitude, ra
 extern Vec3S RUNWAY_ORIGIN;
 // The vehicle in the runway frame: ft and ft/s along the runway from the
 // threshold (negative on the approach), to its right, and down.
-extern Vec3S RUNWAY_POS;
-extern Vec3S RUNWAY_VEL;
 
 extern int16_t HAC_OVERHEAD_LAST; // the approach the cone's side was last chosen for
 extern int16_t ENTRY_POINT_NEP;   // 1 nominal entry point, otherwise minimum entry point

@@ -22,14 +22,15 @@
 #include "sim/frame.h"
 #include "sim/function_keys.h"
 #include "sim/guidance.h"
+#include "sim/hud_data.h"
 #include "sim/keyboard_unit.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 #include "sim/recording.h"
 #include "sim/reset_store.h"
 #include "sim/runway.h"
 #include "sim/sound_driver.h"
 #include "sim/stick.h"
-#include "sim/support.h"
+#include "core/support.h"
 #include "sim/voice.h"
 
 std::string RUN_DIR;
@@ -135,6 +136,7 @@ void clear_program_state()
     voice_program_start();
     sound_driver_program_start();
     panel_program_start();
+    PANEL_HUD_INIT = &HUD_INIT;
     scene_program_start();
 }
 

@@ -11,7 +11,7 @@
 #include "sim/evaluation.h"
 #include "sim/frame.h"
 #include "sim/recording.h"
-#include "sim/support.h"
+#include "core/support.h"
 #include "sim_run_dir.h"
 
 namespace {
