@@ -4,7 +4,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR  ?= OFF
 
-.PHONY: run test build deps clean
+.PHONY: run test build deps clean reset-data
 
 deps:
 	@tools/install-deps
@@ -18,6 +18,12 @@ test: build
 
 run: build
 	@tools/start-system $(BUILD)/run
+
+# Installs the written data into build/run again as a whole: the reset points,
+# wind tables, calibration, hand-off and options files the programs changed
+# go back to the installed ones (recordings are not installed and stay).
+reset-data: build
+	@$(BUILD)/tools/mkdata --install $(BUILD)/installed $(BUILD)/run --reset
 
 clean:
 	rm -rf $(BUILD)
