@@ -1,13 +1,14 @@
 // present_rate: what it costs to bring frames to the window.
 //
-//   present_rate [SECONDS]
+//   present_rate [SECONDS] [--full-screen]
 //
 // Opens the SDL host as the programs do, presents a changing 640 x 480
 // picture back to back for SECONDS (default 5) and prints the present path
 // the host chose and, as key=value lines, presents a second, CPU
 // milliseconds a present (every thread of the process), the threads the
 // process ended with and its peak resident memory. SDL_RENDER_DRIVER chooses
-// another path (opengl, software, ...).
+// another path (opengl, software, ...). --full-screen presses Alt+Enter
+// first, as a user would, and measures the picture scaled to the screen.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -17,6 +18,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/host_sdl.h"
 
@@ -44,9 +47,16 @@ std::string status_field(const std::string& name)
 
 int main(int argc, char** argv)
 {
-    double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    double seconds = 5.0;
+    bool full_screen = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--full-screen")
+            full_screen = true;
+        else
+            seconds = std::atof(argv[i]);
+    }
     if (!(seconds > 0.0)) {
-        std::cerr << "usage: present_rate [SECONDS]\n";
+        std::cerr << "usage: present_rate [SECONDS] [--full-screen]\n";
         return 2;
     }
     std::unique_ptr<platform::Host> host = platform::make_sdl_host("VEXO");
@@ -54,6 +64,17 @@ int main(int argc, char** argv)
         return 1;
     std::vector<uint32_t> frame(size_t(platform::SCREEN_W) * platform::SCREEN_H);
     std::vector<platform::InputEvent> events;
+    if (full_screen) {
+        SDL_Event alt_enter{};
+        alt_enter.type = SDL_KEYDOWN;
+        alt_enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        alt_enter.key.keysym.mod = KMOD_LALT;
+        SDL_PushEvent(&alt_enter);
+        host->poll(events);
+        host->present(frame.data());
+        host->sleep(0.5);
+        host->poll(events);
+    }
     using Clock = std::chrono::steady_clock;
     const double cpu0 = cpu_seconds();
     const Clock::time_point t0 = Clock::now();
@@ -74,7 +95,10 @@ int main(int argc, char** argv)
     const double cpu = cpu_seconds() - cpu0;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetWindowFromID(1), &w, &h);
     std::cout << "present_path=" << platform::sdl_present_path(*host) << "\n"
+              << "window=" << w << "x" << h << "\n"
               << "presents_per_second=" << double(presents) / elapsed << "\n"
               << "cpu_ms_per_present=" << 1000.0 * cpu / double(presents) << "\n"
               << "threads=" << status_field("Threads") << "\n"
