@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Context current;
+std::string last_error_message;
 
 constexpr double ERROR_WAIT_SECONDS = 10.0;
 
@@ -114,6 +115,7 @@ std::string where_to_start(const std::string& message)
 
 int report_runtime_error(platform::Host& host, const std::string& message)
 {
+    last_error_message = message;
     std::string text = "Runtime error: " + message;
     std::string hint = where_to_start(message);
     if (!hint.empty())
@@ -151,6 +153,8 @@ std::string resolve_program(const std::string& dos_name)
 
 const Context& context() { return current; }
 
+const std::string& last_error() { return last_error_message; }
+
 void runtime_error(const std::string& message) { throw RuntimeError(message); }
 
 void end(int status) { throw End{status}; }
@@ -166,6 +170,7 @@ void chain(const std::string& dos_name)
 int run(platform::Host& host, std::span<const char* const> argv, Entry entry)
 {
     platform::set_host(&host);
+    last_error_message.clear();
     current = Context{};
     current.self = own_path(host, argv);
     current.run_dir = fs::path(current.self).parent_path().string();

@@ -43,6 +43,10 @@ using Entry = int (*)(std::span<const std::string> args);
 // argv[0] is the program's own path.
 int run(platform::Host& host, std::span<const char* const> argv, Entry entry);
 
+// The message of the runtime error that ended the last run(), empty when it
+// ended otherwise (for tools that report a program's outcome).
+const std::string& last_error();
+
 // Ends the program with a runtime error; message names the file or value.
 [[noreturn]] void runtime_error(const std::string& message);
 // Starts the program of the DOS name (for example "_KADU.EXE", resolved in the

@@ -23,15 +23,19 @@ struct Flight {
     std::vector<std::string> order;
 };
 
-Flight fly(const std::string& options)
+// options after --run-dir; run_dir the run directory to copy; tmp, when
+// given, the TMPDIR of the flight (so that its working copy can be looked for).
+Flight fly(const std::string& options, const fs::path& run_dir = BUILD / "run",
+           const fs::path& tmp = {})
 {
     // Each test its own file: ctest runs the tests of this file side by side.
     static int calls = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const fs::path out = fs::temp_directory_path() /
                          ("vexo-fly-test-" + std::string(info->name()) + "-" + std::to_string(++calls) + ".txt");
-    const std::string command = (BUILD / "tools" / "fly").string() + " --run-dir " +
-                                (BUILD / "run").string() + " " + options + " > " + out.string() +
+    const std::string command = (tmp.empty() ? std::string() : "TMPDIR=" + tmp.string() + " ") +
+                                (BUILD / "tools" / "fly").string() + " --run-dir " +
+                                run_dir.string() + " " + options + " > " + out.string() +
                                 " 2>/dev/null";
     Flight f;
     int raw = std::system(command.c_str());
@@ -168,4 +172,73 @@ TEST(Fly, TheDebriefingPageIsKeptAsAPicture)
     // The page's box is black inside its outline, in the middle of the view.
     EXPECT_EQ(rgb[size_t(56) * 640 + 320] & 0xFFFFFF, 0u) << "the runway view shows through";
     fs::remove(png);
+}
+
+namespace {
+
+// A directory of its own for a test, empty.
+fs::path own_dir(const std::string& name)
+{
+    const fs::path dir = BUILD / "test-output" / "fly" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+bool empty_dir(const fs::path& dir)
+{
+    return fs::is_directory(dir) && fs::directory_iterator(dir) == fs::directory_iterator();
+}
+
+} // namespace
+
+TEST(Fly, EndingTheRunAfterTouchdownEndsTheFlight)
+{
+    // F1 on the runway: the run ends before another frame is flown, and the
+    // debriefing page still gets its Enter.
+    const fs::path tmp = own_dir("f1-after-touchdown");
+    Flight f = fly("--slot 6 --until stop --keys 110:F1 --limit 300", BUILD / "run", tmp);
+    ASSERT_EQ(f.status, 0) << f.fields["result"] << ": " << f.fields["error"];
+    EXPECT_EQ(f.fields["result"], "ended");
+    EXPECT_NE(f.fields["touchdown_x_ft"], "n/a");
+    EXPECT_TRUE(empty_dir(tmp));
+}
+
+TEST(Fly, ARunPastItsRealTimeLimitIsStoppedAndCleanedUp)
+{
+    const fs::path tmp = own_dir("limit");
+    Flight f = fly("--slot 1 --until stop --limit 0.2", BUILD / "run", tmp);
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(f.fields["result"], "hang");
+    EXPECT_NE(f.fields["error"].find("0.2 s"), std::string::npos) << f.fields["error"];
+    EXPECT_TRUE(empty_dir(tmp));
+}
+
+TEST(Fly, ADamagedHandOffFileIsTheSimulatorsRuntimeError)
+{
+    struct Case {
+        const char* content;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"", "field 1"},
+        {"1 1 0 1 1 0 0 0 99999 0 0 0\r\n", "field 9"}, // beyond 16 bits
+        {"1 2\r\n", "field 3"},                          // cut short
+    };
+    const fs::path dir = own_dir("damaged-handoff");
+    const fs::path run = dir / "run", tmp = dir / "tmp";
+    fs::copy(BUILD / "run", run, fs::copy_options::recursive);
+    fs::create_directories(tmp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::ofstream(run / "VEXODATA" / "KADUOUT.DAT", std::ios::binary | std::ios::trunc) << c.content;
+        Flight f = fly("--slot 1 --until 3", run, tmp);
+        EXPECT_EQ(f.status, 1);
+        EXPECT_EQ(f.fields["result"], "error");
+        const std::string error = f.fields["error"];
+        EXPECT_NE(error.find("KADUOUT.DAT"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.item), std::string::npos) << error;
+        EXPECT_TRUE(empty_dir(tmp));
+    }
+    fs::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 //
 //   fly --run-dir DIR --slot N [--wind T] [--keys "T:KEY,..."]
 //       [--until stop|SECONDS] [--snap-at T,T,... --out DIR] [--snap-debrief FILE.png]
+//       [--limit SECONDS]
 //
 // The run directory is copied to a temporary working directory (the installed
 // one is never changed), whose hand-off file gets the slot and the wind table
@@ -9,18 +10,38 @@
 // The simulator then runs on the headless host with that directory as its
 // current directory. Times of --keys, --until and --snap-at are simulated
 // seconds (SIM_TIME); KEY is a key name of the headless host (F3, Space, Up,
-// Esc, ...). The debriefing page is dismissed with Enter. The outcome is
-// printed as key=value lines; n/a means the run produced no such value (the
-// event did not happen, or the module that makes it is not built yet).
+// Esc, ...). Once the run has ended, every page the simulator shows is
+// answered with Enter until the program ends. The outcome is printed as
+// key=value lines; n/a means the run produced no such value (the event did
+// not happen, or the module that makes it is not built yet).
+//
+// fly never waits without end: a program still running RUN_LIMIT virtual
+// seconds past the flight's limit is closed as a window is closed, and one
+// still running --limit seconds of real time (default 1200) is stopped;
+// either gives result=hang and status 1. A runtime error of the simulator
+// (a damaged file of the run directory included) gives result=error, the
+// message as error=..., and status 1. The working copy is removed in every
+// case.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "core/handoff.h"
 
 #include "platform/files.h"
 #include "platform/host_headless.h"
@@ -43,6 +64,13 @@ constexpr double LONGEST_FLIGHT = 3600.0;
 // Virtual seconds the host may run beyond the simulated limit (the simulated
 // clock keeps pace with the host's; a clock that does not move ends here).
 constexpr double HOST_MARGIN = 10.0;
+// Virtual seconds past the flight's limit (and its margin) that the end of a
+// run (debriefing, callouts, hand back) may take before the program is closed.
+constexpr double RUN_LIMIT = 600.0;
+// Real seconds a whole run may take unless --limit says otherwise.
+constexpr double WALL_LIMIT = 1200.0;
+// Virtual seconds between two Enter presses once the run has ended.
+constexpr double ANSWER_EVERY = 2.0;
 
 struct TimedKey {
     double at = 0.0;
@@ -60,6 +88,7 @@ struct Options {
     std::vector<double> snap_at;
     fs::path out;
     fs::path debrief_png; // the screen while the debriefing page is up
+    double wall_limit = WALL_LIMIT;
 };
 
 [[noreturn]] void usage(const std::string& why)
@@ -67,7 +96,7 @@ struct Options {
     std::cerr << "fly: " << why << "\n"
               << "usage: fly --run-dir DIR --slot N [--wind T] [--keys \"T:KEY,...\"]\n"
               << "           [--until stop|SECONDS] [--snap-at T,T,... --out DIR]\n"
-              << "           [--snap-debrief FILE.png]\n";
+              << "           [--snap-debrief FILE.png] [--limit SECONDS]\n";
     std::exit(2);
 }
 
@@ -135,6 +164,10 @@ Options parse(int argc, char** argv)
             o.out = fs::absolute(value());
         } else if (a == "--snap-debrief") {
             o.debrief_png = fs::absolute(value());
+        } else if (a == "--limit") {
+            o.wall_limit = number(value(), "--limit");
+            if (!(o.wall_limit > 0.0))
+                usage("--limit takes a number of seconds above 0");
         } else {
             usage("unknown option " + a);
         }
@@ -161,30 +194,99 @@ fs::path make_work_dir()
     throw std::runtime_error("cannot make a working directory");
 }
 
-// The hand-off file as the console writes it: fields 1 to 8 one after
-// another, 9 to 12 each at the next print zone.
+// The hand-off file with the flight's slot and wind table, read and written
+// as the console does. Run inside the program, so that a damaged file ends
+// it with a runtime error as it would end the simulator.
 void write_handoff(const Options& o)
 {
-    const std::string name = ".\\VEXODATA\\KADUOUT.DAT";
-    int16_t field[12];
-    {
-        dos::TextInput in(name);
-        for (int16_t& f : field)
-            f = in.input_int16();
-        in.close();
-    }
-    field[1] = int16_t(o.slot);
-    field[5] = o.wind > 0 ? 1 : 0;
-    field[6] = int16_t(std::max(o.wind, 0));
-    dos::TextOutput out(name);
-    for (int i = 0; i < 12; ++i) {
-        if (i >= 8)
-            out.zone();
-        out.print(field[i]);
-    }
-    out.newline();
-    out.close();
+    const std::string data = ".\\VEXODATA\\";
+    ConsoleOptions options = read_console_options(data);
+    options.RESET_SLOT = int16_t(o.slot);
+    options.WIND_ON = o.wind > 0 ? 1 : 0;
+    options.WIND_TABLE_NO = int16_t(std::max(o.wind, 0));
+    write_console_options(data, options);
 }
+
+const Options* flight = nullptr;
+
+int fly_entry(std::span<const std::string> args)
+{
+    write_handoff(*flight);
+    return vexo_main(args);
+}
+
+// The headless host, with a word at every poll: fly answers the pages at the
+// end of the run from there, whether or not another frame is flown.
+class FlyHost : public platform::HeadlessHost {
+public:
+    std::function<void(std::vector<platform::InputEvent>&)> on_poll;
+    void poll(std::vector<platform::InputEvent>& out) override
+    {
+        platform::HeadlessHost::poll(out);
+        if (on_poll)
+            on_poll(out);
+    }
+};
+
+// Stops the whole process when the run takes longer than its real-time
+// limit (prints the outcome, ends with status 1) or when fly is interrupted
+// (SIGINT, SIGTERM, SIGHUP: ends with 128 + the signal); either way the
+// working copy is removed first. Made before any other thread, so that the
+// signals reach only its own.
+class Watchdog {
+public:
+    Watchdog(double seconds, fs::path work) : work_(std::move(work))
+    {
+        sigemptyset(&signals_);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR2})
+            sigaddset(&signals_, sig);
+        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+        timer_ = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (done_cv_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return done_; }))
+                return;
+            std::cout << "result=hang\nerror=no end within " << seconds << " s of real time\n" << std::flush;
+            std::cerr << "fly: the run did not end within " << seconds << " s; stopped\n";
+            stop(1);
+        });
+        signals_thread_ = std::thread([this] {
+            int sig = 0;
+            sigwait(&signals_, &sig);
+            if (sig != SIGUSR2)
+                stop(128 + sig);
+        });
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_all();
+        timer_.join();
+        pthread_kill(signals_thread_.native_handle(), SIGUSR2);
+        signals_thread_.join();
+        pthread_sigmask(SIG_UNBLOCK, &signals_, nullptr);
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    [[noreturn]] void stop(int status)
+    {
+        std::error_code ec;
+        fs::remove_all(work_, ec);
+        ::_exit(status);
+    }
+
+    fs::path work_;
+    sigset_t signals_;
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::thread timer_;
+    std::thread signals_thread_;
+};
 
 std::string fixed(double v, int decimals)
 {
@@ -208,28 +310,22 @@ std::string codes_text(const std::string& codes)
     return out.empty() ? "none" : out;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The flight in the working copy work; returns fly's status.
+int fly_in(const Options& o, const fs::path& work)
 {
-    Options o = parse(argc, argv);
-    if (!fs::is_directory(o.run_dir))
-        usage("no run directory " + o.run_dir.string());
-
-    fs::path work = make_work_dir();
     fs::copy(o.run_dir, work, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    const fs::path old_cwd = fs::current_path();
     fs::current_path(work);
     if (!o.out.empty())
         fs::create_directories(o.out);
 
-    platform::HeadlessHost host;
+    FlyHost host;
     platform::set_host(&host);
-    write_handoff(o);
 
     long frames = 0;
     bool timed_out = false;
-    bool dismissing = false;
+    bool hung = false;
+    bool answering = false;
+    double next_answer = 0.0;
     size_t next_key = 0, next_snap = 0;
     std::vector<std::string> callouts;
     const double sim_limit = o.until >= 0.0 ? o.until : LONGEST_FLIGHT;
@@ -242,22 +338,37 @@ int main(int argc, char** argv)
         e.type = platform::InputEvent::Type::KeyUp;
         host.add_event(at + 0.05, e);
     };
-    // Enter, again and again, for the debriefing page after the run.
-    auto dismiss_debriefing = [&]() {
-        if (dismissing)
-            return;
-        dismissing = true;
-        // The page types its values out; a picture of it waits until it is
-        // whole, and the first Enter waits for the picture.
-        double first = 2.0;
-        if (!o.debrief_png.empty()) {
-            std::error_code made;
-            fs::create_directories(work / "debrief", made);
-            host.capture_at({host.elapsed() + 8.0}, (work / "debrief").string());
-            first = 9.0;
+    // Once the run has ended: Enter for every page, again and again, until
+    // the program ends.
+    auto answer_pages = [&]() {
+        if (!answering) {
+            answering = true;
+            // The page types its values out; a picture of it waits until it
+            // is whole, and the first Enter waits for the picture.
+            double first = 2.0;
+            if (!o.debrief_png.empty()) {
+                std::error_code made;
+                fs::create_directories(work / "debrief", made);
+                host.capture_at({host.elapsed() + 8.0}, (work / "debrief").string());
+                first = 9.0;
+            }
+            next_answer = host.elapsed() + first;
         }
-        for (int n = 0; n < 60; ++n)
-            press(platform::key_code("Enter"), host.elapsed() + first + 2.0 * n);
+        while (host.elapsed() >= next_answer) {
+            press(platform::key_code("Enter"), host.elapsed());
+            next_answer += ANSWER_EVERY;
+        }
+    };
+    host.on_poll = [&](std::vector<platform::InputEvent>& out) {
+        if (RUN_ENDED != 0 && frames > 0)
+            answer_pages();
+        if (!hung && host.elapsed() > sim_limit + HOST_MARGIN + RUN_LIMIT) {
+            // Closed as a window is closed: the program ends at this event check.
+            hung = true;
+            platform::InputEvent quit;
+            quit.type = platform::InputEvent::Type::Quit;
+            out.push_back(quit);
+        }
     };
     set_callout_listener([&](const std::string& token) { callouts.push_back(token); });
     set_frame_listener([&]() {
@@ -275,20 +386,22 @@ int main(int argc, char** argv)
             timed_out = true;
             RUN_ENDED = 1;
         }
-        if (RUN_ENDED != 0)
-            dismiss_debriefing();
     });
 
     const std::string self = (work / "_VEXO").string();
     const char* args[] = {self.c_str()};
+    flight = &o;
     const std::clock_t cpu0 = std::clock();
-    const int status = program::run(host, args, vexo_main);
+    const int status = program::run(host, args, fly_entry);
     const double cpu = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     set_frame_listener(nullptr);
     set_callout_listener(nullptr);
+    host.on_poll = nullptr;
 
     std::string result;
-    if (status != 0)
+    if (hung)
+        result = "hang";
+    else if (status != 0)
         result = "error";
     else if (frames == 0)
         result = "refused";
@@ -322,7 +435,12 @@ int main(int argc, char** argv)
     if (!host.execs().empty())
         chain = fs::path(host.execs().back().path).filename().string();
 
-    std::cout << "result=" << result << "\n"
+    std::cout << "result=" << result << "\n";
+    if (result == "error")
+        std::cout << "error=" << program::last_error() << "\n";
+    else if (result == "hang")
+        std::cout << "error=no end within " << RUN_LIMIT << " s of virtual time after the flight's limit\n";
+    std::cout
               << "touchdown_x_ft=" << (touched ? fixed(TOUCHDOWN_X, 1) : na) << "\n"
               << "touchdown_y_ft=" << (touched ? fixed(TOUCHDOWN_Y, 1) : na) << "\n"
               << "touchdown_keas=" << (touched ? fixed(TOUCHDOWN_KEAS, 1) : na) << "\n"
@@ -336,9 +454,34 @@ int main(int argc, char** argv)
               << "callouts=" << (callouts.empty() ? na : joined) << "\n"
               << "chain=" << chain << "\n";
 
-    fs::current_path(old_cwd);
-    std::error_code ec;
-    fs::remove_all(work, ec);
     platform::set_host(nullptr);
-    return 0;
+    return result == "error" || result == "hang" ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o = parse(argc, argv);
+    if (!fs::is_directory(o.run_dir))
+        usage("no run directory " + o.run_dir.string());
+
+    const fs::path old_cwd = fs::current_path();
+    fs::path work;
+    int status = 1;
+    try {
+        work = make_work_dir();
+        Watchdog watchdog(o.wall_limit, work);
+        status = fly_in(o, work);
+    } catch (const std::exception& e) {
+        // Outside the program: the copy, the working directory, the output.
+        std::cout << "result=error\nerror=" << e.what() << "\n";
+        std::cerr << "fly: " << e.what() << "\n";
+        status = 1;
+    }
+    std::error_code ec;
+    fs::current_path(old_cwd, ec);
+    if (!work.empty())
+        fs::remove_all(work, ec);
+    return status;
 }
