@@ -6,12 +6,14 @@
 
 #include "platform/program.h"
 
+#include "platform/files.h"
+
 // Ends the program with e's message, naming file (unless the message does
-// already) and item.
+// already) and item (in place of the text file's item number).
 [[noreturn]] inline void runtime_error_in(const program::RuntimeError& e, const std::string& file,
                                           const std::string& item)
 {
-    std::string message = e.what();
+    std::string message = dos::without_item_number(e.what());
     if (message.find(file) == std::string::npos) message += " in " + file;
     program::runtime_error(message + ", " + item);
 }

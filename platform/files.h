@@ -164,8 +164,11 @@ private:
 // are read as INPUT # does: leading blanks and line ends are skipped; a number
 // ends at a blank, comma or line end; a string ends at a comma or line end
 // (trailing blanks dropped) unless it is quoted; one comma after an item is
-// its separator. Lines end in CR LF or LF; a Ctrl-Z ends the file. Reading past
-// the end is "Input past end of file" naming the file.
+// its separator. Lines end in CR LF or LF; a Ctrl-Z ends the file. A runtime
+// error met while reading an item (past the end, a number too large for its
+// type) names the file and the item, counted from 1 in the order read:
+// "Overflow in VEXODATA\Autoland.dat, item 7",
+// "Input past end of file: VEXODATA\Autoland.dat, item 12".
 class TextInput : public OpenFile {
 public:
     explicit TextInput(const std::string& dos_name);
@@ -180,14 +183,25 @@ public:
     std::string line_input();
     bool eof() const; // EOF(n): nothing but a Ctrl-Z is left
 
+    // Items read so far (the one being read counts).
+    long items() const { return items_; }
+
 private:
     int do_close() override;
     std::string number_text();
     void skip_separators();
     void after_item();
+    template <typename F> auto item(F read);
+    std::string read_string();
+    std::string read_line();
     std::string data_;
     size_t pos_ = 0;
+    long items_ = 0;
 };
+
+// A TextInput error message without its item ("..., item 7"), for a reader
+// that names the item in its own words.
+std::string without_item_number(const std::string& message);
 
 // A text file opened for output (replacing the file) or append (created when
 // missing). What is printed is written out on close, atomically: the old file

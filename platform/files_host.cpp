@@ -159,6 +159,19 @@ int create_empty(const std::string& path)
     return 0;
 }
 
+int check_creatable(const std::string& path)
+{
+    std::string dir = path;
+    size_t slash = dir.find_last_of('/');
+    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return ERR_PATH_NOT_FOUND;
+    if (::access(dir.c_str(), W_OK) != 0)
+        return error_from_errno(errno);
+    return 0;
+}
+
 Kind kind_of(const std::string& path)
 {
     struct stat st;

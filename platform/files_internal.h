@@ -38,6 +38,9 @@ int write_error(int e);
 // Creates path empty when nothing of that name exists; 0 or the error number
 // (a missing directory is "Path not found").
 int create_empty(const std::string& path);
+// 0 when a file could be created at path (its directory exists and may be
+// written), else the error number.
+int check_creatable(const std::string& path);
 
 enum class Kind { Missing, File, Directory, Other };
 Kind kind_of(const std::string& path);

@@ -154,20 +154,64 @@ std::string TextInput::number_text()
     return text;
 }
 
-double TextInput::input_double() { return basic::VAL(number_text()); }
+// Reads one item; a runtime error on the way names the file and the item.
+template <typename F> auto TextInput::item(F read)
+{
+    check_open();
+    ++items_;
+    try {
+        return read();
+    } catch (const program::RuntimeError& e) {
+        std::string message = e.what();
+        if (message.find(dos_name_) == std::string::npos)
+            message += " in " + dos_name_;
+        program::runtime_error(message + ", item " + std::to_string(items_));
+    }
+}
+
+double TextInput::input_double()
+{
+    return item([&] { return basic::VAL(number_text()); });
+}
 
 float TextInput::input_single()
 {
-    double v = basic::VAL(number_text());
-    if (std::fabs(v) > 3.4028234663852886e38)
-        basic::overflow();
-    return static_cast<float>(v);
+    return item([&] {
+        double v = basic::VAL(number_text());
+        if (std::fabs(v) > 3.4028234663852886e38)
+            basic::overflow();
+        return static_cast<float>(v);
+    });
 }
 
-int16_t TextInput::input_int16() { return basic::CINT(basic::VAL(number_text())); }
-int32_t TextInput::input_int32() { return basic::CLNG(basic::VAL(number_text())); }
+int16_t TextInput::input_int16()
+{
+    return item([&] { return basic::CINT(basic::VAL(number_text())); });
+}
+
+int32_t TextInput::input_int32()
+{
+    return item([&] { return basic::CLNG(basic::VAL(number_text())); });
+}
+
+std::string without_item_number(const std::string& message)
+{
+    const std::string mark = ", item ";
+    size_t at = message.rfind(mark);
+    if (at == std::string::npos || at + mark.size() == message.size())
+        return message;
+    for (size_t i = at + mark.size(); i < message.size(); ++i)
+        if (message[i] < '0' || message[i] > '9')
+            return message;
+    return message.substr(0, at);
+}
 
 std::string TextInput::input_string()
+{
+    return item([&] { return read_string(); });
+}
+
+std::string TextInput::read_string()
 {
     check_open();
     skip_separators();
@@ -195,6 +239,11 @@ std::string TextInput::input_string()
 }
 
 std::string TextInput::line_input()
+{
+    return item([&] { return read_line(); });
+}
+
+std::string TextInput::read_line()
 {
     check_open();
     if (eof())
@@ -228,10 +277,12 @@ TextOutput::TextOutput(const std::string& dos_name, Mode mode) : OpenFile(dos_na
         size_t nl = data_.find_last_of('\n');
         column_ = static_cast<int>(nl == std::string::npos ? data_.size() : data_.size() - nl - 1);
     } else {
-        // The file exists, empty, from the open on, as the runtime's would;
-        // an existing file keeps its old content until the close.
+        // A missing file is created by the close, whole: a program killed
+        // before it leaves no empty file behind. The open fails as the
+        // runtime's would where the file could not be created. An existing
+        // file keeps its old content until the close.
         if (k == detail::Kind::Missing) {
-            if (int e = detail::create_empty(path_))
+            if (int e = detail::check_creatable(path_))
                 fail(e, dos_name);
         }
     }

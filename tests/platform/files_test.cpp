@@ -250,7 +250,7 @@ TEST_F(Files, InputToIntegerRoundsHalvesToEvenAndOverflows)
     EXPECT_EQ(f.input_int16(), 4);
     EXPECT_EQ(f.input_int16(), -2);
     EXPECT_EQ(f.input_int16(), 32767);
-    EXPECT_EQ(error_of([&] { f.input_int16(); }), "Overflow");
+    EXPECT_EQ(error_of([&] { f.input_int16(); }), "Overflow in r.txt, item 5");
 }
 
 TEST_F(Files, LineInputTakesWholeLinesWithEitherLineEnd)
@@ -280,13 +280,58 @@ TEST_F(Files, ReadingPastTheEndNamesTheFile)
     dos::TextInput f("VEXODATA\\Autoland.dat");
     f.input_int16();
     f.input_int16();
-    EXPECT_EQ(error_of([&] { f.input_int16(); }), "Input past end of file: VEXODATA\\Autoland.dat");
-    EXPECT_EQ(error_of([&] { f.input_string(); }), "Input past end of file: VEXODATA\\Autoland.dat");
+    EXPECT_EQ(error_of([&] { f.input_int16(); }), "Input past end of file: VEXODATA\\Autoland.dat, item 3");
+    EXPECT_EQ(error_of([&] { f.input_string(); }), "Input past end of file: VEXODATA\\Autoland.dat, item 4");
 
     write("empty.txt", "");
     dos::TextInput e("empty.txt");
     EXPECT_TRUE(e.eof());
-    EXPECT_EQ(error_of([&] { e.line_input(); }), "Input past end of file: empty.txt");
+    EXPECT_EQ(error_of([&] { e.line_input(); }), "Input past end of file: empty.txt, item 1");
+}
+
+TEST_F(Files, ANumberTooLargeForItsItemNamesTheFileAndTheItem)
+{
+    struct Case {
+        const char* text;
+        const char* type;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1, 2, 40000\r\n", "int16", "Overflow in n.txt, item 3"},
+        {"1, 3000000000\r\n", "int32", "Overflow in n.txt, item 2"},
+        {"1e39\r\n", "single", "Overflow in n.txt, item 1"},
+        {"7, 1E400\r\n", "double", "Overflow in n.txt, item 2"},
+    };
+    for (const Case& c : cases) {
+        write("n.txt", c.text);
+        dos::TextInput f("n.txt");
+        const std::string type = c.type;
+        std::string e = error_of([&] {
+            for (;;) {
+                if (type == "int16")
+                    f.input_int16();
+                else if (type == "int32")
+                    f.input_int32();
+                else if (type == "single")
+                    f.input_single();
+                else
+                    f.input_double();
+            }
+        });
+        EXPECT_EQ(e, c.message) << c.text;
+        EXPECT_EQ(dos::without_item_number(e), e.substr(0, e.rfind(", item"))) << c.text;
+    }
+}
+
+TEST_F(Files, AFileWrittenForTheFirstTimeAppearsOnlyWhole)
+{
+    std::optional<dos::TextOutput> f;
+    f.emplace("PlbkArea.dat");
+    f->print("KSC33REF.DAT").newline();
+    // Killed here, the program would leave no file at all, not an empty one.
+    EXPECT_FALSE(fs::exists(dir_ / "PlbkArea.dat"));
+    f->close();
+    EXPECT_EQ(read("PlbkArea.dat"), "KSC33REF.DAT\r\n");
 }
 
 TEST_F(Files, MissingTextFileIsFileNotFound)
