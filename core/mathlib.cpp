@@ -226,7 +226,7 @@ void D3X3(const Mat3D& a, const Mat3D& b, Mat3D& c) { mat_mat(a, b, c); }
 void TRANSS(const Mat3S& a, Mat3S& b) { transpose(a, b); }
 void TRANSD(const Mat3D& a, Mat3D& b) { transpose(a, b); }
 
-void decode_trig_table(std::span<const uint8_t> bytes, std::string_view name, TrigTable& table)
+void decode_trig_table(std::span<const uint8_t> bytes, std::string_view name, TrigTable& table, double limit)
 {
     constexpr size_t BYTES = sizeof(float) * TrigTable::COUNT;
     if (bytes.size() != BYTES)
@@ -239,6 +239,11 @@ void decode_trig_table(std::span<const uint8_t> bytes, std::string_view name, Tr
                               uint32_t(p[3]) << 24;
         float v;
         std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v) || std::fabs(v) > limit)
+            program::runtime_error(std::string(name) + ": element " + std::to_string(n) + " (" +
+                                   std::to_string(n / 10) + "." + std::to_string(n % 10) +
+                                   " degrees) is " + (std::isfinite(v) ? std::to_string(v) : "not a finite number") +
+                                   (std::isfinite(v) ? ", beyond " + std::to_string(limit) : ""));
         table(n) = v;
     }
 }

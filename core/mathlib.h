@@ -179,8 +179,10 @@ void TRANSS(const Mat3S& a, Mat3S& b);
 void TRANSD(const Mat3D& a, Mat3D& b);
 
 // The bytes of a table's memory image (901 little-endian floats, element 0
-// first) into table. Any other length is a runtime error naming name.
-void decode_trig_table(std::span<const uint8_t> bytes, std::string_view name, TrigTable& table);
+// first) into table. Any other length, and an element that is not finite or
+// beyond limit in size, is a runtime error naming name (and the element).
+void decode_trig_table(std::span<const uint8_t> bytes, std::string_view name, TrigTable& table,
+                       double limit = 3.4028234663852886e38);
 // Loads SIN_TABLE and TAN_TABLE from the memory images SinTable.dat and
 // TanTable.dat in the data directory (a DOS path ending in a backslash). A
 // missing, short or malformed file is a runtime error naming it.

@@ -95,5 +95,23 @@ std::string reset_point_refusal(int16_t slot, const ResetPoint& p, int16_t sites
     // With no horizontal speed left there is no heading to fly and no
     // local-vertical frame to start the attitude from.
     if (!(p.RP_VEL > std::fabs(p.RP_HDOT))) return name + ": SINK RATE NOT BELOW SPEED";
+    // The setup console's editor limits, and angles of at most two turns (a
+    // roll of at most half a turn): a record outside them is damaged.
+    struct Limit {
+        float v, lo, hi;
+        const char* what;
+    };
+    constexpr float TWO_TURNS = 4.0f * 3.14159265f;
+    const Limit limits[] = {
+        {p.RP_ALT, 0.0f, 100000.0f, "ALTITUDE OUTSIDE 0 TO 100000 FT"},
+        {p.RP_VEL, 0.0f, 1000.0f, "SPEED OUTSIDE 0 TO 1000 FT/S"},
+        {p.RP_HDOT, -1000.0f, 1000.0f, "SINK RATE OUTSIDE -1000 TO 1000 FT/S"},
+        {p.RP_RANGE, 0.0f, 100.0f, "RANGE OUTSIDE 0 TO 100 NM"},
+        {p.RP_BEARING, -TWO_TURNS, TWO_TURNS, "BEARING OUTSIDE TWO TURNS"},
+        {p.RP_HEADING, -TWO_TURNS, TWO_TURNS, "HEADING OUTSIDE TWO TURNS"},
+        {p.RP_ROLL, -3.14159265f, 3.14159265f, "ROLL OUTSIDE HALF A TURN"},
+    };
+    for (const Limit& l : limits)
+        if (l.v < l.lo || l.v > l.hi) return name + ": " + l.what;
     return "";
 }

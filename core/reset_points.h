@@ -50,6 +50,9 @@ int64_t reset_point_records(const std::string& data_path);
 // Why the reset point of slot cannot start a flight ("" when it can): a slot
 // of 0 or outside 1 to RESET_SLOTS, an empty slot, a record that names no
 // runway site of the library (sites: the library's record count) or no
-// runway end, or holds numbers that are not finite or a starting phase
-// outside 1 to 4, or a sink rate beyond its speed.
+// runway end, or holds numbers that are not finite or outside the setup
+// console's editor limits (altitude 0 to 100000 ft, speed 0 to 1000 ft/s,
+// sink rate -1000 to 1000 ft/s, range 0 to 100 nm; angles within two turns,
+// the roll within half a turn), a starting phase outside 1 to 4, or a sink
+// rate beyond its speed.
 std::string reset_point_refusal(int16_t slot, const ResetPoint& point, int16_t sites);

@@ -118,9 +118,12 @@ void load_hsi(const std::string& data_path)
     if (n < 1 || n > MAX_CARD_BYTES || 12 * n > MAX_PATTERN_BYTES)
         program::runtime_error(n_name + ": " + std::to_string(n) +
                                " card bytes; the card holds 1 to 583 (12 phases of at most 7000 bytes)");
+    // The two counts must agree; either file may be the damaged one, so the
+    // message names both with what each holds.
     if (p != 12 * n)
-        program::runtime_error(p_name + ": " + std::to_string(p) + " pattern bytes for " + std::to_string(n) +
-                               " card bytes; 12 phases need " + std::to_string(12 * n));
+        program::runtime_error(n_name + " and " + p_name + " disagree: " + std::to_string(n) +
+                               " card bytes in " + n_name + " need " + std::to_string(12 * n) +
+                               " pattern bytes (12 phases), " + p_name + " counts " + std::to_string(p));
 
     const std::string off_name = data_path + "$HSIBYTE.DAT";
     const auto offsets = load_words(off_name, static_cast<size_t>(n), MAX_CARD_BYTES);

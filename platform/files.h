@@ -44,6 +44,10 @@ enum : int {
     ERR_PATH_ACCESS = 75,        // "Path/File access error"
     ERR_PATH_NOT_FOUND = 76,
 };
+// Removes from a Linux directory the temporaries of whole-file writes that a
+// killed program left behind (their writer has ended); returns how many.
+int remove_stale_temporaries(const std::string& linux_dir);
+
 // The runtime's message for an error number ("File not found").
 std::string error_text(int number);
 // Ends the program with error_text(number) + ": " + dos_name.

@@ -78,6 +78,8 @@ void BinaryFile::read_at(int64_t offset, std::span<uint8_t> out) const
     check_open();
     if (offset < 0)
         fail(ERR_BAD_RECORD_NUMBER, dos_name_);
+    if (out.empty())
+        return; // nothing to read (and no buffer to hand memset or memcpy)
     std::memset(out.data(), 0, out.size());
     int64_t size = static_cast<int64_t>(data_.size());
     if (offset >= size)

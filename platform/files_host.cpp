@@ -4,13 +4,52 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <signal.h>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/files_internal.h"
 
 namespace dos::detail {
+
+namespace {
+
+bool all_digits(const std::string& s, size_t from, size_t to)
+{
+    if (from >= to)
+        return false;
+    for (size_t i = from; i < to; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool stale_temporary(const std::string& name, int64_t age_seconds)
+{
+    if (name.size() < 4 || name[0] != '.')
+        return false;
+    // ".<leaf>.~<pid>-<n>": stale once its writer has ended.
+    size_t mark = name.rfind(".~");
+    size_t dash = mark == std::string::npos ? std::string::npos : name.find('-', mark);
+    if (mark != std::string::npos && mark > 1 && dash != std::string::npos &&
+        all_digits(name, mark + 2, dash) && all_digits(name, dash + 1, name.size())) {
+        long pid = std::strtol(name.c_str() + mark + 2, nullptr, 10);
+        if (pid <= 0 || pid == long(::getpid()))
+            return false;
+        return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    }
+    // ".<leaf>.XXXXXX" of earlier versions, which carry no process id: stale
+    // when older than any write takes.
+    size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 1 && name.size() - dot == 7 && age_seconds > 600;
+}
 
 int error_from_errno(int e)
 {
@@ -111,13 +150,29 @@ int write_all(int fd, const uint8_t* p, size_t n)
 int read_whole(const std::string& path, std::vector<uint8_t>& out) { return read_into(path, out); }
 int read_whole(const std::string& path, std::string& out) { return read_into(path, out); }
 
-int write_atomic(const std::string& path, std::span<const uint8_t> bytes)
+std::string temporary_name(const std::string& path, unsigned serial)
 {
     size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmp = (dir == "." ? std::string() : dir) + "." + leaf + ".XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    return dir + "." + leaf + ".~" + std::to_string(::getpid()) + "-" + std::to_string(serial);
+}
+
+int write_atomic(const std::string& path, std::span<const uint8_t> bytes)
+{
+    static std::atomic<unsigned> serial{0};
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    // A name nobody else uses: this process's id and a counter, created
+    // exclusively (a stale one of a dead process is removed at a start).
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = temporary_name(path, serial++);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         return errno;
     // A replaced file keeps its permissions; a new one gets the usual 0644.
@@ -185,3 +240,29 @@ Kind kind_of(const std::string& path)
 }
 
 } // namespace dos::detail
+
+namespace dos {
+
+int remove_stale_temporaries(const std::string& linux_dir)
+{
+    DIR* d = ::opendir(linux_dir.c_str());
+    if (!d)
+        return 0;
+    int removed = 0;
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.empty() || name[0] != '.' || name == "." || name == "..")
+            continue;
+        const std::string path = linux_dir + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (detail::stale_temporary(name, int64_t(now - st.st_mtime)) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
+
+} // namespace dos

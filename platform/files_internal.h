@@ -29,9 +29,13 @@ int read_whole(const std::string& path, std::string& out);
 // over path, so that path holds either its old or its new content. Returns 0
 // or an errno value: unlike platform::write_file_atomic it gives the cause,
 // which becomes the runtime's error number ("Disk full", "Permission
-// denied"). The temporary's name starts with a dot, so that no DOS wildcard
-// listing meets it.
+// denied"). The temporary ".<name>.~<pid>-<n>" starts with a dot, so that no
+// DOS wildcard listing meets it, and names its writer, so that one a killed
+// program left behind is known for stale (remove_stale_temporaries).
 int write_atomic(const std::string& path, std::span<const uint8_t> bytes);
+// Whether a directory entry of that name and age is a temporary of a write
+// that can no longer finish.
+bool stale_temporary(const std::string& name, int64_t age_seconds);
 // The error number of a failed write_atomic (its directory missing is "Path
 // not found").
 int write_error(int e);

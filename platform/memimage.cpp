@@ -1,5 +1,7 @@
 #include "platform/memimage.h"
 
+#include "platform/files_internal.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -25,34 +27,6 @@ uint16_t word_at(std::span<const uint8_t> b, size_t at)
 }
 
 std::string errno_text(int e) { return std::strerror(e); }
-
-std::string directory_of(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// Writes all of bytes to fd, retrying short writes and interrupted calls.
-bool write_all(int fd, std::span<const uint8_t> bytes, int& err)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        if (n == 0) {
-            err = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -104,53 +78,11 @@ DecodedImage decode_memimage(std::span<const uint8_t> file, std::string_view nam
 bool write_file_atomic(const std::string& linux_path, std::span<const uint8_t> bytes,
                        std::string& error)
 {
-    static std::atomic<unsigned> serial{0};
-    const std::string dir = directory_of(linux_path);
-
-    // A name nobody else uses: the process id and a counter, created exclusively.
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = linux_path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        error = "cannot write " + linux_path + ": " + errno_text(errno);
+    // The one atomic writer of the platform: a temporary beside the file,
+    // renamed over it.
+    if (int e = dos::detail::write_atomic(linux_path, bytes)) {
+        error = "cannot write " + linux_path + ": " + errno_text(e);
         return false;
-    }
-
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        error = "cannot write " + linux_path + ": " + errno_text(err);
-        return false;
-    };
-
-    struct stat old_stat {};
-    if (::stat(linux_path.c_str(), &old_stat) == 0 && S_ISREG(old_stat.st_mode))
-        ::fchmod(fd, old_stat.st_mode & 07777);
-
-    int err = 0;
-    if (!write_all(fd, bytes, err)) return fail(err);
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        err = errno;
-        ::unlink(tmp.c_str());
-        error = "cannot write " + linux_path + ": " + errno_text(err);
-        return false;
-    }
-    if (::rename(tmp.c_str(), linux_path.c_str()) != 0) {
-        err = errno;
-        ::unlink(tmp.c_str());
-        error = "cannot replace " + linux_path + ": " + errno_text(err);
-        return false;
-    }
-    // Make the rename itself durable; a failure here no longer loses data.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     return true;
 }

@@ -167,8 +167,21 @@ void chain(const std::string& dos_name)
     throw Chain{resolve_program(name), {}};
 }
 
+// The temporaries that a program killed in the middle of a whole-file write
+// left beside the file: in the current directory (the bare-named files) and
+// the directories under it (the data directory).
+static void remove_stale_temporaries()
+{
+    std::error_code ec;
+    dos::remove_stale_temporaries(".");
+    for (const fs::directory_entry& e : fs::directory_iterator(".", ec))
+        if (e.is_directory(ec) && !e.is_symlink(ec))
+            dos::remove_stale_temporaries(e.path().string());
+}
+
 int run(platform::Host& host, std::span<const char* const> argv, Entry entry)
 {
+    remove_stale_temporaries();
     platform::set_host(&host);
     last_error_message.clear();
     current = Context{};

@@ -1,5 +1,7 @@
 #include "sim/guidance.h"
 
+#include "core/file_errors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -275,10 +277,23 @@ void taem_speedbrake(float dt)
 
 void load_autoland()
 {
-    dos::TextInput file(DATA_PATH + AUTOLAND_FILE);
+    const std::string name = DATA_PATH + AUTOLAND_FILE;
+    dos::TextInput file(name);
+    // What the guidance can fly with: gains of their sign, limits, speeds
+    // and ranges of the approach's size (the installed values well inside).
+    struct Range {
+        double lo, hi;
+    };
+    static const Range RANGES[22] = {
+        {0, 100},      {0, 1},        {1, 100000},  {-1e6, 1e6}, {0, 10},    {-1e6, 1e6}, {0, 10},
+        {0, 100},      {0, 100},      {0, 10},      {0, 100},    {-1e6, 1e6}, {0.01, 10},  {0, 100},
+        {0.01, 1000},  {0, 100},      {0.01, 1000}, {100, 1500}, {-1e5, 1e5}, {-1e5, 1e5}, {-1e5, 1e5},
+        {1, 100000}};
     for (int n = 1; n <= 22; ++n) {
         const bool whole = n == AP_AIM_POINT_MODE || n == AP_UNUSED_12 || n == AP_SB_MAX || n == AP_SB_AL_START;
-        AUTOLAND_PARAMS(n) = whole ? static_cast<float>(file.input_int16()) : file.input_single();
+        const double v = whole ? double(file.input_int16()) : double(file.input_single());
+        const Range& r = RANGES[n - 1];
+        AUTOLAND_PARAMS(n) = float(checked_item(v, r.lo, r.hi, name, "item " + std::to_string(n)));
     }
     file.close();
     AIM_POINT_MODE = static_cast<int16_t>(AUTOLAND_PARAMS(AP_AIM_POINT_MODE));

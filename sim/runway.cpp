@@ -1,5 +1,7 @@
 #include "sim/runway.h"
 
+#include "core/file_errors.h"
+
 #include <cmath>
 
 #include "display/crt_pages.h"
@@ -139,9 +141,13 @@ void clear_run_state()
 
 void read_scene_reference()
 {
-    dos::TextInput ref(DATA_PATH + SCENE_REF_FILE);
-    SCENE_REF_LAT = ref.input_double();
-    SCENE_REF_LON = ref.input_double();
+    const std::string name = DATA_PATH + SCENE_REF_FILE;
+    dos::TextInput ref(name);
+    // Radians: a latitude up to a pole, a longitude up to a turn either way.
+    SCENE_REF_LAT = checked_item(ref.input_double(), -1.5707963267948966, 1.5707963267948966, name,
+                                 "item 1, the latitude (rad)");
+    SCENE_REF_LON = checked_item(ref.input_double(), -6.283185307179586, 6.283185307179586, name,
+                                 "item 2, the longitude (rad)");
     ref.close();
 }
 

@@ -1,6 +1,8 @@
 // The simulator program: start-up, main loop and end of run.
 #include "sim/vexo.h"
 
+#include "core/file_errors.h"
+
 #include "display/crt_pages.h"
 #include "display/panel.h"
 #include "display/planar_text.h"
@@ -109,11 +111,13 @@ void load_font()
 
 void read_nz_gains()
 {
-    dos::TextInput file(DATA_PATH + "Nz_gains.dat");
-    NZ_ERROR_GAIN = file.input_single();
-    NZ_RATE_GAIN = file.input_single();
-    EYE_HEIGHT_ADJUST = file.input_single();
-    KEY_RATE_STEP = file.input_single();
+    const std::string name = DATA_PATH + "Nz_gains.dat";
+    dos::TextInput file(name);
+    // Negative gains would fly the Nz law backwards.
+    NZ_ERROR_GAIN = float(checked_item(file.input_single(), 1e-6, 10.0, name, "item 1, NZ_ERROR_GAIN"));
+    NZ_RATE_GAIN = float(checked_item(file.input_single(), 0.0, 10.0, name, "item 2, NZ_RATE_GAIN"));
+    EYE_HEIGHT_ADJUST = float(checked_item(file.input_single(), -100.0, 100.0, name, "item 3, EYE_HEIGHT_ADJUST (ft)"));
+    KEY_RATE_STEP = float(checked_item(file.input_single(), 1e-3, 20.0, name, "item 4, KEY_RATE_STEP (deg/s)"));
     file.close();
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/runtime_error_of.h"
 
 #include <sys/resource.h>
@@ -14,6 +18,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/host_headless.h"
 #include "platform/program.h"
 
 namespace fs = std::filesystem;
@@ -443,6 +448,73 @@ TEST_F(Files, FailedReplaceLeavesTheOldFile)
     EXPECT_FALSE(fs::exists("img.dat"));
     for (const auto& e : fs::directory_iterator(dir_))
         EXPECT_NE(e.path().filename().string()[0], '.') << "temporary left: " << e.path();
+}
+
+TEST_F(Files, TemporariesOfAKilledWriterAreRemovedAndNoOtherFile)
+{
+    // A process that has ended: its id is free (until reused, when its
+    // temporaries are kept, which is safe).
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        int age_seconds;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".ResetPts.DAT.~" + dead + "-3", 0, true},
+        {".PlbkArea.dat.~" + dead + "-0", 0, true},
+        {".KADUOUT.DAT.~" + alive + "-1", 0, false}, // its writer may still rename it
+        {".KADUOUT.DAT.~" + own + "-1", 0, false},
+        {".KADUOUT.DAT.aB3dE9", 3600, true},          // an older version's, long abandoned
+        {".KADUOUT.DAT.aB3dE8", 5, false},            // may be a write under way
+        {".hidden", 3600, false},
+        {"KADUOUT.DAT.~" + dead + "-1", 0, false},    // not hidden: not ours
+        {".x.~12ab-1", 0, false},
+    };
+    for (const Case& c : cases) {
+        write(c.name, "x");
+        struct timeval times[2];
+        ::gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= c.age_seconds;
+        times[1] = times[0];
+        ::utimes((dir_ / c.name).c_str(), times);
+    }
+    int expected = 0;
+    for (const Case& c : cases)
+        expected += c.removed;
+    EXPECT_EQ(dos::remove_stale_temporaries(dir_.string()), expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
+}
+
+TEST_F(Files, AProgramStartRemovesTheTemporariesAKilledOneLeft)
+{
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    fs::create_directory("VEXODATA");
+    const std::string stale = "VEXODATA/.ResetPts.DAT.~" + std::to_string(child) + "-0";
+    write(stale, "half a record");
+    write("VEXODATA/ResetPts.DAT", "the file");
+    platform::HeadlessHost h;
+    const char* argv[] = {"/x/_VEXO"};
+    EXPECT_EQ(program::run(h, argv, [](std::span<const std::string>) { return 0; }), 0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(read("VEXODATA/ResetPts.DAT"), "the file");
+}
+
+TEST_F(Files, AnEmptyReadOfAnEmptyFileReadsNothing)
+{
+    write("empty.dat", "");
+    dos::BinaryFile b("empty.dat", dos::Create::MustExist);
+    EXPECT_TRUE(b.read_at(0, 0).empty());
+    EXPECT_EQ(b.read_at(0, 2), (std::vector<uint8_t>{0, 0}));
 }
 
 TEST_F(Files, CloseAllWritesPendingOutputAndClosesFiles)
