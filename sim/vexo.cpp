@@ -101,7 +101,9 @@ void load_font()
     const std::string name = DATA_PATH + "SMGPRINT.DAT";
     dos::BinaryFile file(name, dos::Create::MustExist);
     if (file.length() < FONT_BYTES)
-        dos::fail(dos::ERR_INPUT_PAST_END, name);
+        program::runtime_error(dos::error_text(dos::ERR_INPUT_PAST_END) + ": " + name + " (the font needs " +
+                               std::to_string(FONT_BYTES) + " bytes, the file holds " +
+                               std::to_string(file.length()) + ")");
     std::vector<uint8_t> bytes = file.read_at(0, static_cast<size_t>(FONT_BYTES));
     file.close();
     TEXT_FONT.FONT_BITMAPS.assign(bytes.begin(), bytes.end());

@@ -99,7 +99,7 @@ const std::vector<Damage>& damages()
         {"GyroCardCountsDisagree", "hsibyte.dat", text(" 49\r\n"), "error", {"hsibyte.dat", "hsi_byte.dat"}},
         {"GyroCardImageDamaged", "$HSIBYTE.DAT", text("not an image"), "error", {"$HSIBYTE.DAT"}},
         {"PanelPictureCutShort", "ORBPANEL.DAT", first_bytes(960 * 40), "error", {"ORBPANEL.DAT"}},
-        {"PanelFontCutShort", "SMGPRINT.DAT", first_bytes(100), "error", {"SMGPRINT.DAT"}},
+        {"PanelFontCutShort", "SMGPRINT.DAT", first_bytes(100), "error", {"SMGPRINT.DAT", "holds 100"}},
         {"GearPicturesCutShort", "GEARIND.DAT", first_bytes(40), "error", {"GEARIND.DAT", "item"}},
         {"ResetPointRangeFlipped", "ResetPts.DAT", word_at(RP_RANGE_AT, 0x4A989680u /* 5e6 nm */), "refused", {}},
         {"ResetPointNotANumber", "ResetPts.DAT", word_at(35, QUIET_NAN), "refused", {}},
