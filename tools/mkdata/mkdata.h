@@ -48,7 +48,10 @@ void write_aero(Job& job);   // aerofst2.dat, clgefast.dat
 void write_autoland(Job& job); // Autoland.dat
 void write_wraptext(Job& job); // WRAPTEXT.DAT
 void write_scene(Job& job);    // KSC33HI.DAT, KSC33LO.DAT, the orbiter and drag chute model images
-void write_panel(Job& job);  // ORBPANEL.DAT, the tape strips and bands, the compass card, INITIAL.DAT, GEARIND.DAT
+void write_panel(Job& job);
+void write_launcher(Job& job); // front.dat
+// Throws Failure when a line of the title screen's notice leaves its box.
+void check_notice();  // ORBPANEL.DAT, the tape strips and bands, the compass card, INITIAL.DAT, GEARIND.DAT
 
 // Creates out_dir/VEXODATA and runs every family; throws Failure.
 Job run_all(const std::string& source_dir, const std::string& out_dir);
