@@ -94,11 +94,16 @@ inline void to_inertial(const double e[3], double t, double out[3])
 inline void put_sample(PlbkBuffer& b, int n, const Sample& s, const RunwayAxes& a)
 {
     double fixed[3], x_axis[3], y_axis[3];
-    const double r = R_EARTH + s.h;
+    // On the sphere's tangent plane at the runway end, then lifted to the
+    // height above the sphere.
+    double len2 = 0.0;
     for (int i = 0; i < 3; ++i) {
-        // The height above the sphere along the local up of the runway end,
-        // the small curvature of a few miles left aside.
-        fixed[i] = a.up[i] * r + a.along[i] * s.x + a.right[i] * s.y;
+        fixed[i] = a.origin[i] + a.along[i] * s.x + a.right[i] * s.y;
+        len2 += fixed[i] * fixed[i];
+    }
+    const double lift = (R_EARTH + s.h) / std::sqrt(len2);
+    for (int i = 0; i < 3; ++i) {
+        fixed[i] *= lift;
         const double cr = std::cos(s.roll), sr = std::sin(s.roll);
         const double fwd = std::cos(s.pitch) * a.along[i] + std::sin(s.pitch) * a.up[i];
         const double down = std::sin(s.pitch) * a.along[i] - std::cos(s.pitch) * a.up[i];
