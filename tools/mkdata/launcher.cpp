@@ -49,11 +49,11 @@ void check_front(const std::vector<uint8_t>& rec)
 
 } // namespace
 
-void check_notice()
+void check_notice(std::span<const title_notice::Line> lines)
 {
     using namespace title_notice;
     int last_row = 0;
-    for (const Line& line : LINES) {
+    for (const Line& line : lines) {
         const std::string where = "the title notice line \"" + std::string(line.text) + "\"";
         if (line.row <= last_row) throw Failure(where + ": rows must rise from line to line");
         last_row = line.row;
@@ -76,7 +76,7 @@ void check_notice()
 
 void write_launcher(Job& job)
 {
-    check_notice();
+    check_notice(title_notice::LINES);
     std::vector<uint8_t> picture;
     try {
         gfx::screen_mode(12);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "data/launcher/notice.h"
+
 namespace mkdata {
 
 // Stops the run. The message names the source file and line, or the item.
@@ -50,8 +52,10 @@ void write_wraptext(Job& job); // WRAPTEXT.DAT
 void write_scene(Job& job);    // KSC33HI.DAT, KSC33LO.DAT, the orbiter and drag chute model images
 void write_panel(Job& job);
 void write_launcher(Job& job); // front.dat
-// Throws Failure when a line of the title screen's notice leaves its box.
-void check_notice();  // ORBPANEL.DAT, the tape strips and bands, the compass card, INITIAL.DAT, GEARIND.DAT
+void write_playback(Job& job); // PLBK.INI in the run directory
+// Throws Failure when a line of the title screen's notice leaves its box,
+// the rows do not rise, or a character is not printable.
+void check_notice(std::span<const title_notice::Line> lines);  // ORBPANEL.DAT, the tape strips and bands, the compass card, INITIAL.DAT, GEARIND.DAT
 
 // Creates out_dir/VEXODATA and runs every family; throws Failure.
 Job run_all(const std::string& source_dir, const std::string& out_dir);
