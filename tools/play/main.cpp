@@ -242,7 +242,9 @@ fs::path make_work_dir()
     throw std::runtime_error("cannot make a working directory");
 }
 
-// Size and content of every file under dir, by path relative to dir.
+// The modification time and content of every file under dir, by path
+// relative to dir: a file rewritten whole counts as written even when its
+// bytes came out the same.
 std::map<std::string, std::string> contents(const fs::path& dir)
 {
     std::map<std::string, std::string> out;
@@ -251,7 +253,7 @@ std::map<std::string, std::string> contents(const fs::path& dir)
             continue;
         std::ifstream in(e.path(), std::ios::binary);
         std::ostringstream s;
-        s << in.rdbuf();
+        s << e.last_write_time().time_since_epoch().count() << ":" << in.rdbuf();
         out[fs::relative(e.path(), dir).generic_string()] = s.str();
     }
     return out;
