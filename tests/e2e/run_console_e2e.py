@@ -30,7 +30,7 @@ SCREEN_W, SCREEN_H = 640, 480
 
 # Seconds.
 WINDOW_LIMIT = 15.0
-SETTLE = 1.5          # after a window's first frame, or after a key, before looking
+SETTLE = 0.8          # after a window's first frame, or after a key, before looking
 EXIT_LIMIT = 10.0
 
 # The console's main menu: bevelled grey buttons, the panel, green text.
