@@ -17,8 +17,11 @@
 #include "platform/present.h"
 #include "platform/program.h"
 
-std::string RUN_DIR;
-std::string DATA_PATH;
+std::string launcher::RUN_DIR;
+std::string launcher::DATA_PATH;
+
+using launcher::DATA_PATH;
+using launcher::RUN_DIR;
 
 namespace {
 

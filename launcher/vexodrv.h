@@ -10,9 +10,12 @@
 #include <vector>
 
 // The launcher's own directory and the data directory under it, DOS names
-// ending in a backslash.
+// ending in a backslash. (In a namespace of their own: the setup console's
+// library, whose picture writer the launcher uses, has its own.)
+namespace launcher {
 extern std::string RUN_DIR;
 extern std::string DATA_PATH;
+} // namespace launcher
 
 int vexodrv_main(std::span<const std::string> args);
 
