@@ -2,4 +2,4 @@
 #include "platform/main_sdl.h"
 #include "playback/molvern.h"
 
-int main(int argc, char** argv) { return platform::run_with_sdl(argc, argv, "VEXO", molvern_main); }
+int main(int argc, char** argv) { return platform::run_with_sdl(argc, argv, "VEXO playback", molvern_main); }
