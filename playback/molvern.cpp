@@ -161,26 +161,7 @@ void frame_loop()
     for (;;) {
         platform::EVENT_CHECK();
         if (platform::INKEY() == "\x1b") QUIT_KEY();
-        NEXT_STATE();
-        if (FILE_ENDED != 0 || QUIT_REQUEST != 0) break;
-        EARTH_ROTATE();
-        PANEL_FILL();
-        INSTRUMENT(PANEL_VALUES, PANEL_LIGHTS);
-        VIEW_MODE = 1;
-        float along = REPLAY_RUNWAY_POS(1);
-        VISUAL2(along, EYE_POSITION, VIEW_MODE, PAPI_STATE, SCENE_REBUILD, EYE_ALTITUDE, PAPI_COUNT,
-                REPLAY_CLOCK);
-        SCREENSWITCH();
-        if (listener) listener();
-        if (PACE_DELAY > 0) PLAYBACK_WAITTIME2(PACE_DELAY);
-        REPLAY_CLOCK += REPLAY_STEP;
-        if (PACE_COUNT >= PACE_FRAMES) {
-            const double now = basic::timer_precise();
-            PACE_FRAME(now);
-            PACE_LAST = now;
-        } else {
-            ++PACE_COUNT;
-        }
+        if (!replay_frame()) break;
     }
 }
 
@@ -303,6 +284,30 @@ void file_loop()
 }
 
 } // namespace
+
+bool replay_frame()
+{
+    NEXT_STATE();
+    if (FILE_ENDED != 0 || QUIT_REQUEST != 0) return false;
+    EARTH_ROTATE();
+    PANEL_FILL();
+    INSTRUMENT(PANEL_VALUES, PANEL_LIGHTS);
+    VIEW_MODE = 1;
+    float along = REPLAY_RUNWAY_POS(1);
+    VISUAL2(along, EYE_POSITION, VIEW_MODE, PAPI_STATE, SCENE_REBUILD, EYE_ALTITUDE, PAPI_COUNT, REPLAY_CLOCK);
+    SCREENSWITCH();
+    if (listener) listener();
+    if (PACE_DELAY > 0) PLAYBACK_WAITTIME2(PACE_DELAY);
+    REPLAY_CLOCK += REPLAY_STEP;
+    if (PACE_COUNT >= PACE_FRAMES) {
+        const double now = basic::timer_precise();
+        PACE_FRAME(now);
+        PACE_LAST = now;
+    } else {
+        ++PACE_COUNT;
+    }
+    return true;
+}
 
 void PLAYBACK_WAITTIME2(int32_t microseconds) { basic::sleep_seconds(PLAYBACK_WAIT_SECONDS); }
 

@@ -27,6 +27,11 @@ constexpr double PLAYBACK_WAIT_SECONDS = 0.010;
 // The program's entry: start, the file loop of the recording, the end.
 int molvern_main(std::span<const std::string> args);
 
+// One frame of the replay after its event check: the next state, the panel,
+// the view and the page flip, the wait and the clock step, the pacing when
+// due. false when the file has ended or the replay is to stop (nothing drawn).
+bool replay_frame();
+
 // The wait that follows a frame while PACE_DELAY is above 0: a fixed time on
 // the platform clock, whatever the delay asked for.
 void PLAYBACK_WAITTIME2(int32_t microseconds);
