@@ -50,6 +50,7 @@ constexpr int32_t RECORDING_LOWEST_FT = -5000;
 constexpr int32_t RECORDING_HIGHEST_FT = 1000000;
 
 ReplayListener listener;
+bool first_frame_drawn = false;
 
 // Back to text mode, then the setup console when its program is there.
 [[noreturn]] void PLAYBACK_TO_CONSOLE()
@@ -177,6 +178,7 @@ void program_start()
     VIEW_MODE = 1;
     PAPI_STATE = 2;
     PAPI_COUNT = 0;
+    first_frame_drawn = false;
     // No head-up display data is built here: the panel's first call has
     // nothing of it to prepare.
     PANEL_HUD_INIT = nullptr;
@@ -296,6 +298,12 @@ bool replay_frame()
     float along = REPLAY_RUNWAY_POS(1);
     VISUAL2(along, EYE_POSITION, VIEW_MODE, PAPI_STATE, SCENE_REBUILD, EYE_ALTITUDE, PAPI_COUNT, REPLAY_CLOCK);
     SCREENSWITCH();
+    // The first frame of the replay loads the scene: the pacing measures from
+    // its end, so that its first measurement holds frames only.
+    if (!first_frame_drawn) {
+        first_frame_drawn = true;
+        PACE_LAST = basic::timer_precise();
+    }
     if (listener) listener();
     if (PACE_DELAY > 0) PLAYBACK_WAITTIME2(PACE_DELAY);
     REPLAY_CLOCK += REPLAY_STEP;

@@ -25,6 +25,7 @@ int32_t PACE_FRAMES = 5;
 int32_t PACE_COUNT = 0;
 double PACE_LAST = 0.0;
 int32_t PACE_DELAY = 10000;
+int16_t PACE_MEASURED = 0;
 
 int16_t ROW_POINTER = 0;
 int16_t ROW_LOADED = -1;
@@ -99,6 +100,7 @@ void reset_pacing()
     PACE_FRAMES = basic::CINT(REPLAY_INTERVAL / REPLAY_STEP);
     PACE_COUNT = 0;
     PACE_DELAY = 10000;
+    PACE_MEASURED = 0;
     outliers_in_a_row = 0;
 }
 
@@ -349,7 +351,10 @@ void PACE_FRAME(double now)
     if (PACE_COUNT != 0) step /= float(PACE_COUNT);
     if (step <= 0.0f) step = 0.02f;
 
-    if (std::fabs(step - old) > 0.1f * old) {
+    if (PACE_MEASURED == 0) {
+        PACE_MEASURED = 1;
+        REPLAY_INTERVAL = 0.5f * PLBK_SPEED;
+    } else if (std::fabs(step - old) > 0.1f * old) {
         REPLAY_INTERVAL = 0.5f * PLBK_SPEED;
         if (step > 1.7f * old && ++outliers_in_a_row < 2) {
             step = old; // one measurement far off (a disk access) is thrown away

@@ -35,6 +35,10 @@ extern int32_t PACE_FRAMES;   // frames between two pacing measurements, at leas
 extern int32_t PACE_COUNT;    // frames since the last measurement
 extern double PACE_LAST;      // s, time of day of the last measurement
 extern int32_t PACE_DELAY;    // us; above 0 the frame ends with the program's fixed wait
+// 0 until the first measurement of the replay, which is taken whole: the
+// step the replay starts with (0.1 s a frame) is only a guess, and how far
+// off it is depends on the machine's frame rate.
+extern int16_t PACE_MEASURED;
 
 // Where the replay stands in REPLAY_BUFFER.
 extern int16_t ROW_POINTER; // 0 to 120: the earlier sample of the pair
@@ -113,6 +117,8 @@ void EARTH_ROTATE();
 void PANEL_FILL();
 // One pacing measurement: REPLAY_STEP, PACE_FRAMES and PACE_DELAY from the time
 // since PACE_LAST; now is the time of day. The caller then sets PACE_LAST.
+// The first measurement of a replay (PACE_MEASURED 0) becomes the step as it
+// is; later ones move the step a third of the way, as below.
 void PACE_FRAME(double now);
 // F1 and Esc.
 void QUIT_KEY();

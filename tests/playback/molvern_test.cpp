@@ -154,9 +154,9 @@ TEST_F(Molvern, EscOrF1ReturnsToTheConsoleAtOnceWithoutReadingTheRest)
         expect_console(host);
         EXPECT_LT(host.elapsed(), 2.2) << k;
         ASSERT_FALSE(clocks.empty());
-        // The pacing starts from a step of 0.1 s a frame and takes the
-        // measured frame time within the first seconds.
-        EXPECT_LT(clocks.back(), 5.0f) << k;
+        // The first frames run at the guessed 0.1 s a frame until the
+        // first measurement, then at the frames' own time.
+        EXPECT_LT(clocks.back(), 2.7f) << k;
     }
 }
 

@@ -58,6 +58,7 @@ protected:
         PLBK_SPEED = 1.0f;
         REPLAY_STEP = 0.1f;
         REPLAY_INTERVAL = 0.5f;
+        PACE_MEASURED = 1; // past the first measurement, unless a test says
     }
     void TearDown() override { platform::set_host(nullptr); }
     platform::HeadlessHost host_;
@@ -297,6 +298,27 @@ TEST_F(Replay, PacingAtSpeedTwoConvergesOnTheFrameTimeAndTheIntervalGrows)
         EXPECT_EQ(PACE_FRAMES, frames[i]) << i;
     }
     EXPECT_FLOAT_EQ(REPLAY_INTERVAL, 10.0f);
+}
+
+TEST_F(Replay, TheFirstMeasurementOfAReplayIsTakenWhole)
+{
+    // Frames of 0.012 s at speed 2, far from the 0.2 s guessed at the start.
+    PACE_MEASURED = 0;
+    PLBK_SPEED = 2.0f;
+    REPLAY_STEP = 0.2f;
+    REPLAY_INTERVAL = 1.0f;
+    PACE_LAST = 50.0;
+    PACE_COUNT = 5;
+    PACE_FRAME(50.0 + 5 * 0.012);
+    EXPECT_NEAR(REPLAY_STEP, 0.024f, 1e-5f);
+    EXPECT_FLOAT_EQ(REPLAY_INTERVAL, 1.0f);
+    EXPECT_EQ(PACE_FRAMES, 42);
+    EXPECT_EQ(PACE_MEASURED, 1);
+    // A later change is smoothed again: frames of 0.018 s.
+    PACE_LAST = 50.06;
+    PACE_COUNT = PACE_FRAMES;
+    PACE_FRAME(50.06 + PACE_FRAMES * 0.018);
+    EXPECT_NEAR(REPLAY_STEP, 0.024f + 0.333f * 0.012f, 1e-5f);
 }
 
 TEST_F(Replay, OneFarOffMeasurementIsThrownAwayTwoInARowAreTaken)
