@@ -99,4 +99,36 @@ TEST(WholeChain, LauncherConsoleFlightConsoleReplayConsoleQuit)
     fs::remove_all(kept);
 }
 
+// The same chain with the replay chosen on the console's playback page: P,
+// Tab to the speed, three times Down to 10 times real time, G.
+TEST(WholeChain, ThroughTheConsolesPlaybackPage)
+{
+#if !__has_include("console/playback_page.h")
+    GTEST_SKIP() << "the console's playback page is not built in this tree";
+#else
+    const fs::path work = fs::temp_directory_path() / ("vexo-chain-page-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::copy(BUILD / "run", work, fs::copy_options::recursive);
+    {
+        const fs::path old = fs::current_path();
+        fs::current_path(work);
+        ConsoleOptions o = read_console_options("VEXODATA\\");
+        o.STORE_PLAYBACK = 1;
+        write_console_options("VEXODATA\\", o);
+        fs::current_path(old);
+    }
+    std::string keys = "1:Space,2.5:Space,6:g";
+    for (int t = 300; t <= 420; t += 3) keys += "," + std::to_string(t) + ":Enter";
+    keys += ",430:p,432:Tab,433:Down,434:Down,435:Down,437:g,530:q";
+    auto r = play("--run-dir " + work.string() + " --program VEXODRV --follow-chain --until 700 --keys \"" + keys + "\"");
+    EXPECT_EQ(r["exit"], "0");
+    EXPECT_EQ(r["programs"], "VEXODRV,_KADU,_VEXO,_KADU,_MOLVERN,_KADU");
+    EXPECT_EQ(r["statuses"], "0,0,0,0,0,0");
+    EXPECT_EQ(r["stopped"], "end");
+    for (const char* f : {"PLBK.INI", "VEXOPATH.INI", "VEXODATA/KADUOUT.DAT", "VEXODATA/PLBK1.DAT", "VEXODATA/PlbkArea.dat"})
+        EXPECT_TRUE(has_item(r["files_written"], f)) << f << " in " << r["files_written"];
+    fs::remove_all(work);
+#endif
+}
+
 } // namespace
