@@ -104,8 +104,9 @@ void require_installed(const std::string& name, const std::string& what)
 }
 
 // The recording file n into columns 1 to 120, checked: every recorded sample
-// lies between the Earth's centre region and space, its axes are near unit
-// length, and its time does not run backwards.
+// lies between RECORDING_LOWEST_FT and RECORDING_HIGHEST_FT, its two axes are
+// of unit length (to the rounding of their four decimals), and its time does
+// not run backwards. A file that fails is refused before any of it is drawn.
 void load_recording_file(int n)
 {
     PlbkBuffer buffer;
