@@ -6,8 +6,10 @@ in its hand-off file) and a private Xvfb is started; the launcher VEXODRV
 starts in the copy. The harness looks at the title screen, presses Space,
 looks at the title picture, presses Space; the setup console starts in the
 launcher's place. G (Go) starts the simulator, which flies a few seconds
-until Esc; the simulator hands back to the console, and Q ends it. The
-playback program is then started as the console starts it, replays the
+until Esc; the simulator hands back to the console. Where the console has
+its playback page, P opens it, Tab and Down choose twice real time and G
+starts the playback program; otherwise Q ends the console and the playback
+program is started as the console's Go starts it. The replay runs the
 recorded seconds to their end by itself and hands back to the console; Q
 ends the system with status 0.
 
@@ -48,6 +50,10 @@ MIN_PICTURE_COLOURS = 8
 MIN_RUNNING_COLOURS = 6
 
 RECORDING_FIELD = 8  # of the hand-off file's twelve integers
+
+# The console's playback page, where this tree builds it.
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+HAS_PLAYBACK_PAGE = os.path.exists(os.path.join(SOURCE_DIR, "console", "playback_page.h"))
 
 
 def log(text):
@@ -192,14 +198,26 @@ class ChainCase:
         self.key(simulator, "Escape")
         console = self.wait_for_window(CONSOLE_TITLE, "the console after the flight")
         time.sleep(SETTLE)
-        self.quit_console(console)
         for name in ("PLBK1.DAT", "PlbkArea.dat"):
             if not os.path.exists(os.path.join(self.run_dir, "VEXODATA", name)):
                 self.fail(f"the flight left no {name}")
 
-        # The replay, started as the console's Go starts it.
-        t_replay = time.monotonic()
-        self.start("_MOLVERN")
+        # The replay: chosen on the console's playback page, or started as
+        # the console's Go starts it.
+        if HAS_PLAYBACK_PAGE:
+            self.key(console, "p")
+            time.sleep(SETTLE)
+            self.screenshot(console, "playback-page")
+            for name in ("Tab", "Down"):
+                self.key(console, name)
+            time.sleep(SETTLE)
+            self.screenshot(console, "playback-page-chosen")
+            t_replay = time.monotonic()
+            self.key(console, "g")
+        else:
+            self.quit_console(console)
+            t_replay = time.monotonic()
+            self.start("_MOLVERN")
         playback = self.wait_for_window(PLAYBACK_TITLE, "the playback program")
         time.sleep(SETTLE)
         first = self.screenshot(playback, "replaying")
