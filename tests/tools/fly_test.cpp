@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,4 +169,45 @@ TEST(Fly, TheDebriefingPageIsKeptAsAPicture)
     // The page's box is black inside its outline, in the middle of the view.
     EXPECT_EQ(rgb[size_t(56) * 640 + 320] & 0xFFFFFF, 0u) << "the runway view shows through";
     fs::remove(png);
+}
+
+// Site 2 (Edwards, about 2,000 miles west) chosen on the horizontal situation
+// page 20 s into the flight from slot 1. The guidance cannot reach it, but
+// every later view is a whole picture of its own: the head-up display, drawn
+// over the scene each frame, shows once, never piled up on older pictures
+// where nothing was painted under it. The run ends as runs do.
+TEST(Fly, AFarSiteChangeInFlightKeepsTheViewWholeAndTheRunEnds)
+{
+    const fs::path snaps = fs::temp_directory_path() / "vexo-fly-test-snaps-site-change";
+    fs::remove_all(snaps);
+    const std::vector<std::string> times = {"19", "22", "25", "30", "40", "60", "100", "150", "200"};
+    std::string at;
+    for (const std::string& t : times)
+        at += (at.empty() ? "" : ",") + t;
+    Flight f = fly("--slot 1 --until stop --keys \"20:Ins,20.2:4,20.4:1,20.6:2,20.8:Enter\" --snap-at " + at +
+                   " --out " + snaps.string());
+    ASSERT_EQ(f.status, 0);
+    const std::string result = f.fields["result"];
+    EXPECT_TRUE(result == "crashed" || result == "landed" || result == "stalled" || result == "ended") << result;
+
+    // Pixels of the head-up display's colour (palette 10, 0/60/0 of 63) in
+    // the view.
+    auto hud_pixels = [&](const std::string& t) {
+        std::vector<uint32_t> rgb;
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_TRUE(platform::read_png((snaps / ("snap_" + t + ".png")).string(), rgb, w, h, &error)) << error;
+        long n = 0;
+        for (size_t p = 0; p < rgb.size() && p < size_t(640) * 240; ++p)
+            n += (rgb[p] & 0xFFFFFF) == 0x00F300 ? 1 : 0;
+        return n;
+    };
+    const long before = hud_pixels(times.front());
+    EXPECT_GT(before, 300);
+    for (size_t i = 1; i < times.size(); ++i) {
+        const long n = hud_pixels(times[i]);
+        EXPECT_GT(n, 300) << times[i] << " s: no head-up display";
+        EXPECT_LT(n, 2 * before) << times[i] << " s: the head-up display piles up";
+    }
+    fs::remove_all(snaps);
 }
