@@ -1,0 +1,107 @@
+#include "console/wind_editor.h"
+
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+
+#include "platform/basic.h"
+
+namespace {
+
+constexpr int WIND_TITLE_CHARS = 32;
+constexpr int WIND_LAST_TABLE = 10;
+
+std::string trimmed(const std::string& s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    return s.substr(a, b - a);
+}
+
+bool digits(const std::string& s, size_t& i)
+{
+    const size_t from = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    return i > from;
+}
+
+} // namespace
+
+int16_t wind_speed_knots(float fps)
+{
+    const auto kt = basic::try_round<int16_t>(fps * float(KNOTS_PER_FPS));
+    if (!kt) return fps < 0 ? INT16_MIN : INT16_MAX;
+    return *kt;
+}
+
+std::optional<float> wind_speed_fps(double knots)
+{
+    const double fps = knots * FPS_PER_KNOT;
+    if (!std::isfinite(fps) || std::fabs(fps) > double(FLT_MAX)) return std::nullopt;
+    return float(fps);
+}
+
+std::optional<int16_t> wind_direction_degrees(double entered)
+{
+    if (!std::isfinite(entered) || std::fabs(entered) > double(FLT_MAX)) return std::nullopt;
+    const float a = float(entered);
+    const float r = a - std::floor(a / 360.0f) * 360.0f;
+    return basic::try_round<int16_t>(r);
+}
+
+std::optional<double> wind_item_number(const std::string& text)
+{
+    const std::string s = basic::UCASE(trimmed(text));
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const bool whole = digits(s, i);
+    bool fraction = false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        fraction = digits(s, i);
+    }
+    if (!whole && !fraction) return std::nullopt;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'D')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (!digits(s, i)) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    const double v = basic::VAL(s);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+WindFormDecode decode_wind_form(const std::array<std::string, WIND_FORM_FIELDS + 1>& text)
+{
+    WindFormDecode d;
+    auto fail = [&d](int field) {
+        d.ok = false;
+        d.field = field;
+        return d;
+    };
+    const auto n = wind_item_number(text[1]);
+    if (!n) return fail(1);
+    const auto table = basic::try_round<int16_t>(*n);
+    if (!table || *table < 1 || *table > WIND_LAST_TABLE) return fail(1);
+    d.table = *table;
+
+    d.title = text[2].substr(0, WIND_TITLE_CHARS);
+    d.title.resize(WIND_TITLE_CHARS, ' ');
+
+    for (int k = 1; k <= 20; ++k) {
+        const auto dir_value = wind_item_number(text[wind_direction_field(k)]);
+        if (!dir_value) return fail(wind_direction_field(k));
+        const auto dir = wind_direction_degrees(*dir_value);
+        if (!dir) return fail(wind_direction_field(k));
+        const auto kt = wind_item_number(text[wind_speed_field(k)]);
+        if (!kt) return fail(wind_speed_field(k));
+        const auto fps = wind_speed_fps(*kt);
+        if (!fps) return fail(wind_speed_field(k));
+        d.direction[size_t(k - 1)] = *dir;
+        d.speed[size_t(k - 1)] = *fps;
+    }
+    d.ok = true;
+    return d;
+}
