@@ -2,15 +2,18 @@
 
 #include <cmath>
 
+#include "core/recording_file.h"
+#include "core/support.h"
 #include "platform/basic.h"
 
 namespace {
 
 constexpr double EARTH_RADIUS_FT = 20925741.0;
-constexpr int LAST_SAMPLE = 120;
-constexpr std::array<double, 5> SPEEDS{0.5, 1.0, 2.0, 5.0, 10.0};
 
-bool empty_sample(const std::array<int32_t, 3>& p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
+double sample_altitude(const PlbkBuffer& b, int n)
+{
+    return recording_altitude(b(PS_POS, n), b(PS_POS + 1, n), b(PS_POS + 2, n));
+}
 
 } // namespace
 
@@ -20,34 +23,20 @@ double recording_altitude(int32_t x, int32_t y, int32_t z)
     return std::sqrt(dx * dx + dy * dy + dz * dz) - EARTH_RADIUS_FT;
 }
 
-std::optional<RecordingRange> find_recording_range(const std::function<bool(int)>& exists,
-                                                   const std::function<std::optional<SamplePositions>(int)>& load,
-                                                   int* damaged)
+std::optional<RecordingRange> find_recording_range(const std::string& data_path, std::string& damaged)
 {
-    if (!exists(1)) return std::nullopt;
-    const auto first = load(1);
-    if (!first || first->size() < size_t(LAST_SAMPLE)) {
-        if (damaged) *damaged = 1;
-        return std::nullopt;
-    }
-    if (empty_sample((*first)[0])) return std::nullopt;
+    damaged.clear();
+    PlbkBuffer buffer;
+    if (read_plbk_file(data_path, 1, buffer, damaged) != PlbkRead::Ok) return std::nullopt;
+    if (plbk_sample_empty(buffer, 1)) return std::nullopt;
     RecordingRange r;
-    r.top = recording_altitude((*first)[0][0], (*first)[0][1], (*first)[0][2]);
+    r.top = sample_altitude(buffer, 1);
     int last = 1;
-    while (exists(last + 1)) ++last;
-    const auto tail = last == 1 ? first : load(last);
-    if (!tail || tail->size() < size_t(LAST_SAMPLE)) {
-        if (damaged) *damaged = last;
-        return std::nullopt;
-    }
+    while (FILEEXIST(data_path + plbk_file_name(last + 1))) ++last;
+    if (last > 1 && read_plbk_file(data_path, last, buffer, damaged) != PlbkRead::Ok) return std::nullopt;
     int j = 1;
-    while (j < LAST_SAMPLE && !empty_sample((*tail)[size_t(j - 1)])) ++j;
-    if (j == 1) {
-        r.bottom = 0.01;
-    } else {
-        const auto& p = (*tail)[size_t(j - 2)];
-        r.bottom = recording_altitude(p[0], p[1], p[2]);
-    }
+    while (j < PLBK_SAMPLES && !plbk_sample_empty(buffer, j)) ++j;
+    r.bottom = j == 1 ? 0.01 : sample_altitude(buffer, j - 1);
     return r;
 }
 
@@ -91,15 +80,6 @@ int plbk_view_step(int view, int dir)
     if (view < 0) return 1;
     if (view > 1) return 0;
     return view;
-}
-
-double plbk_speed_of(int choice) { return SPEEDS.at(size_t(choice - 1)); }
-
-int plbk_speed_choice(double speed)
-{
-    for (size_t i = 0; i < SPEEDS.size(); ++i)
-        if (speed == SPEEDS[i]) return int(i) + 1;
-    return 0;
 }
 
 std::string plbk_altitude_label(int32_t altitude)

@@ -4,18 +4,12 @@
 // kept in PLBK.INI for the playback program.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 // Altitude (ft) of an Earth-centred position (ft) over the spherical Earth.
 double recording_altitude(int32_t x, int32_t y, int32_t z);
-
-// The positions of one recording file's 120 samples, in order.
-using SamplePositions = std::vector<std::array<int32_t, 3>>;
 
 // The top (first sample of file 1) and the bottom (the last sample before the
 // first empty one of the last file, at most sample 119; 0.01 ft when that
@@ -23,12 +17,10 @@ using SamplePositions = std::vector<std::array<int32_t, 3>>;
 struct RecordingRange {
     double top = 0.0, bottom = 0.0;
 };
-// exists(n) says whether recording file n is there; load(n) reads it, empty
-// when the file is damaged (its name then in *damaged). No range when there
-// is no file 1 or its first sample is empty, or when a file is damaged.
-std::optional<RecordingRange> find_recording_range(const std::function<bool(int)>& exists,
-                                                   const std::function<std::optional<SamplePositions>(int)>& load,
-                                                   int* damaged = nullptr);
+// The recording in data_path. No range when there is no PLBK1.DAT or its
+// first sample is empty, nor when a file it needs is damaged: damaged then
+// says which and why ("" otherwise).
+std::optional<RecordingRange> find_recording_range(const std::string& data_path, std::string& damaged);
 
 // The altitude scale: y_t = 219 at the top altitude, y_b = 384 at the bottom.
 constexpr int PLBK_SCALE_TOP = 219;
@@ -47,9 +39,10 @@ int plbk_marker_step(int marker_y, int dir);    // dir -1 up, +1 down
 int plbk_speed_step(int choice, int dir);       // 1 to 5
 int plbk_view_step(int view, int dir);          // 0 or 1
 
-// The speeds of the five rows, 1 to 5; the row of a speed, 0 for none.
-double plbk_speed_of(int choice);
-int plbk_speed_choice(double speed);
-
 // The label under the title: digits + " feet", padded with blanks to 12.
 std::string plbk_altitude_label(int32_t altitude);
+
+// The page. action: in, the menu's hot keys; out, "" when there is no
+// recording, "ESC" for Esc, or the hot key that ended the page. PLBK.INI is
+// written on every way out but the first.
+void PLAYBACK_PAGE(std::string& action);

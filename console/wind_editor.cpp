@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/mathlib.h"
 #include "platform/basic.h"
 
 namespace {
@@ -45,8 +46,8 @@ std::optional<float> wind_speed_fps(double knots)
 std::optional<int16_t> wind_direction_degrees(double entered)
 {
     if (!std::isfinite(entered) || std::fabs(entered) > double(FLT_MAX)) return std::nullopt;
-    const float a = float(entered);
-    const float r = a - std::floor(a / 360.0f) * 360.0f;
+    float r = 0.0f;
+    MODULO(float(entered), 360.0f, r);
     return basic::try_round<int16_t>(r);
 }
 

@@ -45,3 +45,7 @@ struct WindFormDecode {
 // to 1 to 10 (the lines of the select page); every direction and speed must be
 // a number; the title is cut or padded to 32 characters.
 WindFormDecode decode_wind_form(const std::array<std::string, WIND_FORM_FIELDS + 1>& text);
+
+// The editor for table table_no (in); out: the number the table was saved
+// under, unchanged when nothing was saved.
+void WIND_EDITOR(int16_t& table_no);

@@ -26,3 +26,8 @@ struct WindPick {
     char key = 0;
 };
 WindPick wind_pick(int x, int y);
+
+// The page. table_no: in, the line to highlight (none outside 1 to 10); out,
+// the highlighted line, 0 for none. keys: in, the keys that end the page;
+// out, the one that ended it (Esc comes back as "X").
+void WIND_SELECT(int16_t& table_no, std::string& keys);

@@ -1,29 +1,57 @@
 #include <gtest/gtest.h>
 
-#include <map>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "console/playback_page.h"
+#include "core/plbk_ini.h"
+#include "core/recording_file.h"
+#include "platform/files.h"
+#include "platform/host_headless.h"
 
 namespace {
 
 constexpr int32_t R = 20925741;
 
-// Recording files by number, each a list of altitudes of its non-empty
-// samples (the rest of the 120 empty).
-struct Recordings {
-    std::map<int, std::vector<int32_t>> files;
-    std::optional<RecordingRange> range(int* damaged = nullptr) const
+// Recording files in a scratch data directory (drive X:), written by the
+// simulator's writer.
+class PlaybackRecordings : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        return find_recording_range([this](int n) { return files.count(n) > 0; },
-                                    [this](int n) -> std::optional<SamplePositions> {
-                                        SamplePositions s(120, {0, 0, 0});
-                                        const auto& alts = files.at(n);
-                                        for (size_t i = 0; i < alts.size() && i < 120; ++i)
-                                            s[i] = {0, 0, R + alts[i]};
-                                        return s;
-                                    },
-                                    damaged);
+        platform::set_host(&host);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::path(VEXO_BINARY_DIR) / "test-output" / "playback_page" / info->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        dos::set_drive('X', dir.string());
     }
+    void TearDown() override
+    {
+        dos::close_all();
+        dos::set_drive('X', "");
+        platform::set_host(nullptr);
+    }
+    // File n with these altitudes (ft) in its first samples, the rest empty.
+    void recording(int n, const std::vector<int32_t>& alts)
+    {
+        PlbkBuffer b;
+        b.fill(0);
+        for (size_t i = 0; i < alts.size() && i < 120; ++i) {
+            b(PS_POS, int(i) + 1) = 3;
+            b(PS_POS + 1, int(i) + 1) = 4;
+            // |(3, 4, z)| - R = alts[i] within a hundredth of a foot.
+            b(PS_POS + 2, int(i) + 1) = R + alts[i];
+        }
+        write_plbk_file(data, n, b);
+    }
+    std::optional<RecordingRange> range() { return find_recording_range(data, damaged); }
+
+    platform::HeadlessHost host;
+    std::filesystem::path dir;
+    const std::string data = "X:\\";
+    std::string damaged;
 };
 
 std::vector<int32_t> descending(int32_t from, int count, int32_t step)
@@ -33,69 +61,63 @@ std::vector<int32_t> descending(int32_t from, int count, int32_t step)
     return v;
 }
 
-TEST(PlaybackPage, TopAndBottomOfOneRecording)
+TEST_F(PlaybackRecordings, TopAndBottomOfOneRecording)
 {
-    Recordings r;
-    r.files[1] = descending(30000, 80, 300);
-    const auto range = r.range();
-    ASSERT_TRUE(range);
-    EXPECT_DOUBLE_EQ(range->top, 30000);
-    EXPECT_DOUBLE_EQ(range->bottom, 30000 - 79 * 300);
+    recording(1, descending(30000, 80, 300));
+    const auto r = range();
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->top, 30000, 0.01);
+    EXPECT_NEAR(r->bottom, 30000 - 79 * 300, 0.01);
 }
 
-TEST(PlaybackPage, TopFromTheFirstFileAndBottomFromTheLastOfFour)
+TEST_F(PlaybackRecordings, TopFromTheFirstFileAndBottomFromTheLastOfFour)
 {
-    Recordings r;
-    r.files[1] = descending(50000, 120, 100);
-    r.files[2] = descending(38000, 120, 100);
-    r.files[3] = descending(26000, 120, 100);
-    r.files[4] = descending(14000, 37, 100);
-    const auto range = r.range();
-    ASSERT_TRUE(range);
-    EXPECT_DOUBLE_EQ(range->top, 50000);
-    EXPECT_DOUBLE_EQ(range->bottom, 14000 - 36 * 100);
+    recording(1, descending(50000, 120, 100));
+    recording(2, descending(38000, 120, 100));
+    recording(3, descending(26000, 120, 100));
+    recording(4, descending(14000, 37, 100));
+    const auto r = range();
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->top, 50000, 0.01);
+    EXPECT_NEAR(r->bottom, 14000 - 36 * 100, 0.01);
 }
 
-TEST(PlaybackPage, ALastFileWithAnEmptyFirstSampleGivesTheBottomAsAHundredthOfAFoot)
+TEST_F(PlaybackRecordings, ALastFileWithAnEmptyFirstSampleGivesTheBottomAsAHundredthOfAFoot)
 {
-    Recordings r;
-    r.files[1] = descending(20000, 120, 100);
-    r.files[2] = {};
-    const auto range = r.range();
-    ASSERT_TRUE(range);
-    EXPECT_DOUBLE_EQ(range->bottom, 0.01);
+    recording(1, descending(20000, 120, 100));
+    recording(2, {});
+    const auto r = range();
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->bottom, 0.01);
 }
 
-TEST(PlaybackPage, AFullLastFileTakesSample119)
+TEST_F(PlaybackRecordings, AFullLastFileTakesSample119)
 {
-    Recordings r;
-    r.files[1] = descending(20000, 120, 100);
-    EXPECT_DOUBLE_EQ(r.range()->bottom, 20000 - 118 * 100);
+    recording(1, descending(20000, 120, 100));
+    ASSERT_TRUE(range());
+    EXPECT_NEAR(range()->bottom, 20000 - 118 * 100, 0.01);
 }
 
-TEST(PlaybackPage, NoRecordingWithoutTheFirstFileOrItsFirstSample)
+TEST_F(PlaybackRecordings, NoRecordingWithoutTheFirstFileOrItsFirstSample)
 {
-    Recordings none;
-    EXPECT_FALSE(none.range());
-    Recordings empty;
-    empty.files[1] = {};
-    EXPECT_FALSE(empty.range());
-    Recordings gap; // the search starts at file 1
-    gap.files[2] = descending(1000, 5, 1);
-    EXPECT_FALSE(gap.range());
+    EXPECT_FALSE(range());
+    recording(2, descending(1000, 5, 1)); // the search starts at file 1
+    EXPECT_FALSE(range());
+    recording(1, {});
+    EXPECT_FALSE(range());
+    EXPECT_EQ(damaged, "");
 }
 
-TEST(PlaybackPage, ADamagedFileIsNamed)
+TEST_F(PlaybackRecordings, ADamagedFileIsNamed)
 {
-    int damaged = 0;
-    const auto range = find_recording_range([](int n) { return n <= 3; },
-                                            [](int n) -> std::optional<SamplePositions> {
-                                                if (n == 3) return std::nullopt;
-                                                return SamplePositions(120, {0, 0, R + 1000});
-                                            },
-                                            &damaged);
-    EXPECT_FALSE(range);
-    EXPECT_EQ(damaged, 3);
+    recording(1, descending(20000, 120, 100));
+    recording(2, descending(8000, 120, 10));
+    std::ofstream(dir / "PLBK3.DAT", std::ios::binary) << "short";
+    EXPECT_FALSE(range());
+    EXPECT_NE(damaged.find("PLBK3.DAT"), std::string::npos) << damaged;
+    std::ofstream(dir / "PLBK1.DAT", std::ios::binary) << "";
+    EXPECT_FALSE(range());
+    EXPECT_NE(damaged.find("PLBK1.DAT"), std::string::npos) << damaged;
 }
 
 TEST(PlaybackPage, TheScalePutsTopAndBottomAtItsEnds)
@@ -133,13 +155,10 @@ TEST(PlaybackPage, ArrowStepsWrapOnEveryField)
     EXPECT_EQ(plbk_view_step(1, 1), 0);
 }
 
-TEST(PlaybackPage, SpeedRowsAndLabels)
+TEST(PlaybackPage, AltitudeLabelsCoverALongerOne)
 {
-    EXPECT_EQ(plbk_speed_choice(0.5), 1);
-    EXPECT_EQ(plbk_speed_choice(10), 5);
-    EXPECT_EQ(plbk_speed_choice(3), 0);
-    EXPECT_DOUBLE_EQ(plbk_speed_of(4), 5.0);
     EXPECT_EQ(plbk_altitude_label(12000), "12000 feet  ");
+    EXPECT_EQ(plbk_altitude_label(0), "0 feet      ");
     EXPECT_EQ(plbk_altitude_label(1234567), "1234567 feet");
 }
 
