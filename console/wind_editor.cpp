@@ -10,6 +10,10 @@
 namespace {
 
 constexpr int WIND_TITLE_CHARS = 32;
+// Feet: the levels of the installed tables, from the surface up.
+constexpr std::array<int32_t, WIND_POINTS> STANDARD_ALTITUDES{
+    0, 100, 250, 500, 1000, 1500, 2000, 3000, 4000, 5000, 7000, 10000, 15000, 20000, 25000, 30000, 40000, 50000,
+    70000, 100000};
 constexpr int WIND_LAST_TABLE = 10;
 
 std::string trimmed(const std::string& s)
@@ -105,4 +109,21 @@ WindFormDecode decode_wind_form(const std::array<std::string, WIND_FORM_FIELDS +
     }
     d.ok = true;
     return d;
+}
+
+WindTable wind_table_for_edit(const std::string& data_path, int n)
+{
+    if (const auto t = read_wind_table(data_path, n)) return *t;
+    WindTable t;
+    for (size_t k = 0; k < t.POINTS.size(); ++k) t.POINTS[k].ALT10 = int16_t(STANDARD_ALTITUDES[k] / 10);
+    return t;
+}
+
+int wind_unflyable_field(const WindTable& t)
+{
+    for (int k = 1; k <= WIND_POINTS; ++k) {
+        int16_t north = 0, east = 0;
+        if (!wind_point_components(t.POINTS[size_t(k - 1)], north, east)) return wind_speed_field(k);
+    }
+    return wind_table_refusal(t).empty() ? 0 : 1;
 }

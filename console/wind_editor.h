@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "core/wind_tables.h"
+
 // Fields of the form: 1 the table number, 2 the title, 2k + 1 the direction
 // (degrees) and 2k + 2 the speed (knots) of point k = 1 to 20.
 constexpr int WIND_FORM_FIELDS = 42;
@@ -45,6 +47,15 @@ struct WindFormDecode {
 // to 1 to 10 (the lines of the select page); every direction and speed must be
 // a number; the title is cut or padded to 32 characters.
 WindFormDecode decode_wind_form(const std::array<std::string, WIND_FORM_FIELDS + 1>& text);
+
+// The table the form opens with: table n of the file, or, for a table past
+// its end (or n below 1), a blank title, no wind and the standard altitudes
+// (0 ft to 100000 ft), so that what is saved there can be flown.
+WindTable wind_table_for_edit(const std::string& data_path, int n);
+// 0 when the simulator can fly the table, else the field to reopen: the speed
+// of a point whose wind it cannot hold, or the table number for altitudes
+// that do not rise (they cannot be edited; another table number can be).
+int wind_unflyable_field(const WindTable& t);
 
 // The editor for table table_no (in); out: the number the table was saved
 // under, unchanged when nothing was saved.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int WIND_LINES = 10;
 
@@ -26,6 +27,19 @@ struct WindPick {
     char key = 0;
 };
 WindPick wind_pick(int x, int y);
+
+// The titles of the tables the file holds whole, at most 10, and "" or a
+// line that says the file ends inside a table.
+struct WindPageList {
+    std::vector<std::string> titles;
+    std::string damage;
+};
+WindPageList wind_page_list(const std::string& data_path);
+
+// Rewrites table n as deleted: the title "<empty>", every direction and speed
+// 0, its own altitudes kept. "" when done, else why nothing was written (no
+// such table in the file).
+std::string delete_wind_table(const std::string& data_path, int n);
 
 // The page. table_no: in, the line to highlight (none outside 1 to 10); out,
 // the highlighted line, 0 for none. keys: in, the keys that end the page;

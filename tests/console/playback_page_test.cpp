@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "console/playback_page.h"
 #include "core/plbk_ini.h"
 #include "core/recording_file.h"
-#include "platform/files.h"
-#include "platform/host_headless.h"
+#include "tests/console/scratch_data.h"
 
 namespace {
 
@@ -16,23 +13,8 @@ constexpr int32_t R = 20925741;
 
 // Recording files in a scratch data directory (drive X:), written by the
 // simulator's writer.
-class PlaybackRecordings : public ::testing::Test {
+class PlaybackRecordings : public ScratchData {
 protected:
-    void SetUp() override
-    {
-        platform::set_host(&host);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(VEXO_BINARY_DIR) / "test-output" / "playback_page" / info->name();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        dos::set_drive('X', dir.string());
-    }
-    void TearDown() override
-    {
-        dos::close_all();
-        dos::set_drive('X', "");
-        platform::set_host(nullptr);
-    }
     // File n with these altitudes (ft) in its first samples, the rest empty.
     void recording(int n, const std::vector<int32_t>& alts)
     {
@@ -48,9 +30,6 @@ protected:
     }
     std::optional<RecordingRange> range() { return find_recording_range(data, damaged); }
 
-    platform::HeadlessHost host;
-    std::filesystem::path dir;
-    const std::string data = "X:\\";
     std::string damaged;
 };
 
@@ -112,10 +91,10 @@ TEST_F(PlaybackRecordings, ADamagedFileIsNamed)
 {
     recording(1, descending(20000, 120, 100));
     recording(2, descending(8000, 120, 10));
-    std::ofstream(dir / "PLBK3.DAT", std::ios::binary) << "short";
+    put("PLBK3.DAT", "short");
     EXPECT_FALSE(range());
     EXPECT_NE(damaged.find("PLBK3.DAT"), std::string::npos) << damaged;
-    std::ofstream(dir / "PLBK1.DAT", std::ios::binary) << "";
+    put("PLBK1.DAT", "");
     EXPECT_FALSE(range());
     EXPECT_NE(damaged.find("PLBK1.DAT"), std::string::npos) << damaged;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "console/wind_editor.h"
+#include "core/wind_tables.h"
+#include "tests/console/scratch_data.h"
 
 namespace {
 
@@ -111,6 +113,43 @@ TEST(WindEditor, TheFirstItemThatFailsIsTheOneReopened)
     EXPECT_TRUE(decode_wind_form(t).ok);
     t[2] = "";
     EXPECT_TRUE(decode_wind_form(t).ok); // a blank title is a title
+}
+
+} // namespace
+
+namespace {
+
+class WindEditorFile : public ScratchData {};
+
+TEST_F(WindEditorFile, ATablePastTheEndOpensWithTheStandardAltitudes)
+{
+    WindTable one;
+    one.TITLE = "One";
+    for (size_t k = 0; k < 20; ++k) one.POINTS[k] = {int16_t(5 * k), 90, 10.0f};
+    write_wind_table(data, 1, one);
+    EXPECT_EQ(wind_table_for_edit(data, 1).POINTS[3].ALT10, 15);
+    for (const int n : {2, 7, 0}) {
+        const WindTable t = wind_table_for_edit(data, n);
+        EXPECT_EQ(t.TITLE, std::string(32, ' '));
+        EXPECT_EQ(t.POINTS[0].ALT10, 0);
+        EXPECT_EQ(t.POINTS[19].ALT10, 10000);
+        EXPECT_EQ(t.POINTS[5].SPEED, 0.0f);
+        EXPECT_EQ(wind_table_refusal(t), "") << n; // what is saved there can be flown
+    }
+}
+
+TEST(WindEditor, ATableTheSimulatorCannotFlyReopensTheFieldToMend)
+{
+    WindTable t;
+    for (size_t k = 0; k < 20; ++k) t.POINTS[k] = {int16_t(10 * k), 270, 30.0f};
+    EXPECT_EQ(wind_unflyable_field(t), 0);
+    t.POINTS[6].SPEED = 40000.0f; // point 7: more ft/s than a wind component holds
+    EXPECT_EQ(wind_unflyable_field(t), wind_speed_field(7));
+    EXPECT_EQ(wind_table_refusal(t), "BAD SPEED");
+    t.POINTS[6].SPEED = 30.0f;
+    t.POINTS[12].ALT10 = t.POINTS[11].ALT10; // altitudes that do not rise
+    EXPECT_EQ(wind_unflyable_field(t), 1);
+    EXPECT_EQ(wind_table_refusal(t), "BAD ALTS");
 }
 
 } // namespace

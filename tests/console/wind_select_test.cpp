@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/wind_select.h"
+#include "core/wind_tables.h"
+#include "tests/console/scratch_data.h"
 
 namespace {
 
@@ -38,6 +40,84 @@ TEST(WindSelect, AClickPicksALineOrABox)
         const WindPick p = wind_pick(c.x, c.y);
         EXPECT_EQ(p.line, c.line) << c.x << "," << c.y;
         EXPECT_EQ(p.key, c.key) << c.x << "," << c.y;
+    }
+}
+
+} // namespace
+
+namespace {
+
+WindTable table_titled(const std::string& title, int16_t dir, float speed)
+{
+    WindTable t;
+    t.TITLE = title;
+    t.TITLE.resize(32, ' ');
+    for (size_t k = 0; k < t.POINTS.size(); ++k) {
+        t.POINTS[k].ALT10 = int16_t(100 * k + 7);
+        t.POINTS[k].DIRECTION = dir;
+        t.POINTS[k].SPEED = speed;
+    }
+    return t;
+}
+
+class WindFile : public ScratchData {
+protected:
+    void three_tables()
+    {
+        write_wind_table(data, 1, table_titled("Calm", 360, 0));
+        write_wind_table(data, 2, table_titled("Headwind", 330, 25.3f));
+        write_wind_table(data, 3, table_titled("Crosswind", 60, 20));
+    }
+};
+
+TEST_F(WindFile, TheListHoldsTheTablesOfTheFile)
+{
+    three_tables();
+    const WindPageList list = wind_page_list(data);
+    ASSERT_EQ(list.titles.size(), 3u);
+    EXPECT_EQ(list.titles[1], "Headwind                        ");
+    EXPECT_EQ(list.damage, "");
+}
+
+TEST_F(WindFile, AMissingFileIsCreatedEmptyAndListsNothing)
+{
+    const WindPageList list = wind_page_list(data);
+    EXPECT_TRUE(list.titles.empty());
+    EXPECT_EQ(list.damage, "");
+}
+
+TEST_F(WindFile, AFileEndingInsideATableSaysSo)
+{
+    three_tables();
+    put("WindTbls.dat", bytes_of("WindTbls.dat") + std::string(100, 'x'));
+    const WindPageList list = wind_page_list(data);
+    EXPECT_EQ(list.titles.size(), 3u);
+    EXPECT_EQ(list.damage, "WindTbls.dat ends inside table 4");
+}
+
+TEST_F(WindFile, DeletingTable2Of3KeepsTheFileLengthAndTheTablesAltitudes)
+{
+    three_tables();
+    EXPECT_EQ(delete_wind_table(data, 2), "");
+    EXPECT_EQ(bytes_of("WindTbls.dat").size(), 576u);
+    const WindTable t = *read_wind_table(data, 2);
+    EXPECT_EQ(t.TITLE, "<empty>                         ");
+    for (size_t k = 0; k < t.POINTS.size(); ++k) {
+        EXPECT_EQ(t.POINTS[k].ALT10, int16_t(100 * k + 7));
+        EXPECT_EQ(t.POINTS[k].DIRECTION, 0);
+        EXPECT_EQ(t.POINTS[k].SPEED, 0.0f);
+    }
+    EXPECT_EQ(wind_page_list(data).titles[1], "<empty>                         ");
+    EXPECT_EQ(read_wind_table(data, 3)->TITLE, table_titled("Crosswind", 0, 0).TITLE);
+}
+
+TEST_F(WindFile, TablesOutsideTheFileAreNotDeleted)
+{
+    three_tables();
+    const std::string before = bytes_of("WindTbls.dat");
+    for (const int n : {0, -1, 4, 11}) {
+        EXPECT_EQ(delete_wind_table(data, n), "Wind Table " + std::to_string(n) + " is not in the file.");
+        EXPECT_EQ(bytes_of("WindTbls.dat"), before) << n;
     }
 }
 
