@@ -60,15 +60,12 @@ struct ExtremeTicks {
     Move update_smallest(int column);
 };
 
-// The page. x0, y0, w, h: the area of the message panel it draws in; keys:
-// in, the menu's hot keys; out, the hot key that ended the page early, or ""
-// (no stick, a range too small, or a completed calibration). JOYSTICK_ON is
-// set to whether a stick answered. sticker.dat is written only when all
-// three steps are done.
-void STICKCAL(int x0, int y0, int w, int h, std::string& keys, int16_t mouse_present, int16_t& joystick_on);
-
 // The four arrow outlines, tip at (x, y).
 void ARROW_UP(int x, int y, int colour);
 void ARROW_DOWN(int x, int y, int colour);
 void ARROW_LEFT(int x, int y, int colour);
 void ARROW_RIGHT(int x, int y, int colour);
+
+// STICKCAL (console/pages.h) ends with the hot key that ended it early, or ""
+// for no key: after the no-stick or the range message, and after a completed
+// calibration. sticker.dat is written only when all three steps are done.

@@ -41,8 +41,3 @@ int plbk_view_step(int view, int dir);          // 0 or 1
 
 // The label under the title: digits + " feet", padded with blanks to 12.
 std::string plbk_altitude_label(int32_t altitude);
-
-// The page. action: in, the menu's hot keys; out, "" when there is no
-// recording, "ESC" for Esc, or the hot key that ended the page. PLBK.INI is
-// written on every way out but the first.
-void PLAYBACK_PAGE(std::string& action);

@@ -56,7 +56,3 @@ WindTable wind_table_for_edit(const std::string& data_path, int n);
 // of a point whose wind it cannot hold, or the table number for altitudes
 // that do not rise (they cannot be edited; another table number can be).
 int wind_unflyable_field(const WindTable& t);
-
-// The editor for table table_no (in); out: the number the table was saved
-// under, unchanged when nothing was saved.
-void WIND_EDITOR(int16_t& table_no);

@@ -40,8 +40,3 @@ WindPageList wind_page_list(const std::string& data_path);
 // 0, its own altitudes kept. "" when done, else why nothing was written (no
 // such table in the file).
 std::string delete_wind_table(const std::string& data_path, int n);
-
-// The page. table_no: in, the line to highlight (none outside 1 to 10); out,
-// the highlighted line, 0 for none. keys: in, the keys that end the page;
-// out, the one that ended it (Esc comes back as "X").
-void WIND_SELECT(int16_t& table_no, std::string& keys);

@@ -19,7 +19,7 @@ protected:
     {
         platform::set_host(&host);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(VEXO_BINARY_DIR) / "test-output" / "console" /
+        dir = std::filesystem::path(VEXO_BINARY_DIR) / "test-output" / "console-files" /
               (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
