@@ -27,13 +27,18 @@ std::optional<RecordingRange> find_recording_range(const std::string& data_path,
 {
     damaged.clear();
     PlbkBuffer buffer;
-    if (read_plbk_file(data_path, 1, buffer, damaged) != PlbkRead::Ok) return std::nullopt;
-    if (plbk_sample_empty(buffer, 1)) return std::nullopt;
+    std::string why;
+    auto read = [&](int n) {
+        const PlbkRead r = read_plbk_file(data_path, n, buffer, why);
+        if (r == PlbkRead::Damaged) damaged = plbk_file_name(n) + " is damaged.";
+        return r == PlbkRead::Ok;
+    };
+    if (!read(1) || plbk_sample_empty(buffer, 1)) return std::nullopt;
     RecordingRange r;
     r.top = sample_altitude(buffer, 1);
     int last = 1;
     while (FILEEXIST(data_path + plbk_file_name(last + 1))) ++last;
-    if (last > 1 && read_plbk_file(data_path, last, buffer, damaged) != PlbkRead::Ok) return std::nullopt;
+    if (last > 1 && !read(last)) return std::nullopt;
     int j = 1;
     while (j < PLBK_SAMPLES && !plbk_sample_empty(buffer, j)) ++j;
     r.bottom = j == 1 ? 0.01 : sample_altitude(buffer, j - 1);

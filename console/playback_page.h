@@ -19,7 +19,7 @@ struct RecordingRange {
 };
 // The recording in data_path. No range when there is no PLBK1.DAT or its
 // first sample is empty, nor when a file it needs is damaged: damaged then
-// says which and why ("" otherwise).
+// says which ("PLBK3.DAT is damaged."), "" otherwise.
 std::optional<RecordingRange> find_recording_range(const std::string& data_path, std::string& damaged);
 
 // The altitude scale: y_t = 219 at the top altitude, y_b = 384 at the bottom.

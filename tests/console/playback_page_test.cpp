@@ -5,40 +5,19 @@
 #include "console/playback_page.h"
 #include "core/plbk_ini.h"
 #include "core/recording_file.h"
+#include "tests/console/recording_files.h"
 #include "tests/console/scratch_data.h"
 
 namespace {
 
-constexpr int32_t R = 20925741;
-
-// Recording files in a scratch data directory (drive X:), written by the
-// simulator's writer.
+// Recording files in a scratch data directory (drive X:).
 class PlaybackRecordings : public ScratchData {
 protected:
-    // File n with these altitudes (ft) in its first samples, the rest empty.
-    void recording(int n, const std::vector<int32_t>& alts)
-    {
-        PlbkBuffer b;
-        b.fill(0);
-        for (size_t i = 0; i < alts.size() && i < 120; ++i) {
-            b(PS_POS, int(i) + 1) = 3;
-            b(PS_POS + 1, int(i) + 1) = 4;
-            // |(3, 4, z)| - R = alts[i] within a hundredth of a foot.
-            b(PS_POS + 2, int(i) + 1) = R + alts[i];
-        }
-        write_plbk_file(data, n, b);
-    }
+    void recording(int n, const std::vector<int32_t>& alts) { write_recording(data, n, alts); }
     std::optional<RecordingRange> range() { return find_recording_range(data, damaged); }
 
     std::string damaged;
 };
-
-std::vector<int32_t> descending(int32_t from, int count, int32_t step)
-{
-    std::vector<int32_t> v;
-    for (int i = 0; i < count; ++i) v.push_back(from - i * step);
-    return v;
-}
 
 TEST_F(PlaybackRecordings, TopAndBottomOfOneRecording)
 {
@@ -93,13 +72,13 @@ TEST_F(PlaybackRecordings, ADamagedFileIsNamed)
     recording(2, descending(8000, 120, 10));
     put("PLBK3.DAT", "short");
     EXPECT_FALSE(range());
-    EXPECT_NE(damaged.find("PLBK3.DAT"), std::string::npos) << damaged;
+    EXPECT_EQ(damaged, "PLBK3.DAT is damaged.");
     put("PLBK1.DAT", "");
     EXPECT_FALSE(range());
-    EXPECT_NE(damaged.find("PLBK1.DAT"), std::string::npos) << damaged;
+    EXPECT_EQ(damaged, "PLBK1.DAT is damaged.");
 }
 
-TEST(PlaybackPage, TheScalePutsTopAndBottomAtItsEnds)
+TEST(PlaybackScale, TheScalePutsTopAndBottomAtItsEnds)
 {
     const AltitudeScale s{16500.0, 0.0};
     EXPECT_DOUBLE_EQ(s.k(), -0.01);
@@ -114,7 +93,7 @@ TEST(PlaybackPage, TheScalePutsTopAndBottomAtItsEnds)
     EXPECT_EQ(odd.altitude(300), 6285); // 84 px x 12344.99 ft / 165 px + 0.01 ft = 6284.79 ft
 }
 
-TEST(PlaybackPage, AOneAltitudeRecordingKeepsTheMarkerAtTheTop)
+TEST(PlaybackScale, AOneAltitudeRecordingKeepsTheMarkerAtTheTop)
 {
     const AltitudeScale s{5000.0, 5000.0};
     EXPECT_EQ(s.k(), 0.0);
@@ -122,7 +101,7 @@ TEST(PlaybackPage, AOneAltitudeRecordingKeepsTheMarkerAtTheTop)
     EXPECT_EQ(s.altitude(300), 5000);
 }
 
-TEST(PlaybackPage, ArrowStepsWrapOnEveryField)
+TEST(PlaybackScale, ArrowStepsWrapOnEveryField)
 {
     EXPECT_EQ(plbk_marker_step(219, -1), 384);
     EXPECT_EQ(plbk_marker_step(384, 1), 219);
@@ -134,7 +113,7 @@ TEST(PlaybackPage, ArrowStepsWrapOnEveryField)
     EXPECT_EQ(plbk_view_step(1, 1), 0);
 }
 
-TEST(PlaybackPage, AltitudeLabelsCoverALongerOne)
+TEST(PlaybackScale, AltitudeLabelsCoverALongerOne)
 {
     EXPECT_EQ(plbk_altitude_label(12000), "12000 feet  ");
     EXPECT_EQ(plbk_altitude_label(0), "0 feet      ");
