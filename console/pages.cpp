@@ -8,6 +8,7 @@ namespace {
 
 const ConsolePage PAGES[] = {
     {"J", [](std::string& a) { STICKCAL(PANEL_TEXT_X, PANEL_TEXT_Y, 301, 239, a, MOUSE_PRESENT, JOYSTICK_ON); }},
+    {"W", [](std::string& a) { WIND_SELECT(WIND_TABLE_NO, a); }},
     {"P", [](std::string& a) { PLAYBACK_PAGE(a); }},
     {"S", [](std::string& a) { SYSTEM_OPTIONS(a); }},
 };

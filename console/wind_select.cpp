@@ -1,6 +1,7 @@
 #include "console/wind_select.h"
 
 #include "core/wind_tables.h"
+#include "platform/files.h"
 
 std::string wind_line_text(int line, const std::string& title)
 {
@@ -42,24 +43,12 @@ WindPick wind_pick(int x, int y)
 WindPageList wind_page_list(const std::string& data_path)
 {
     WindPageList list;
+    // A missing file is created empty, as any user file.
+    dos::BinaryFile(data_path + WIND_TABLE_FILE).close();
     const int64_t length = wind_file_length(data_path);
     const int64_t whole = length / WIND_TABLE_BYTES;
     for (int64_t t = 1; t <= whole && t <= WIND_LINES; ++t) list.titles.push_back(read_wind_table(data_path, t)->TITLE);
     if (length % WIND_TABLE_BYTES != 0)
         list.damage = std::string(WIND_TABLE_FILE) + " ends inside table " + std::to_string(whole + 1);
     return list;
-}
-
-std::string delete_wind_table(const std::string& data_path, int n)
-{
-    if (n < 1 || n > wind_table_count(data_path))
-        return "Wind Table " + std::to_string(n) + " is not in the file.";
-    WindTable t = *read_wind_table(data_path, n);
-    t.TITLE = "<empty>" + std::string(25, ' ');
-    for (WindPoint& p : t.POINTS) {
-        p.DIRECTION = 0;
-        p.SPEED = 0.0f;
-    }
-    write_wind_table(data_path, n, t);
-    return "";
 }

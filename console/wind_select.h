@@ -36,7 +36,3 @@ struct WindPageList {
 };
 WindPageList wind_page_list(const std::string& data_path);
 
-// Rewrites table n as deleted: the title "<empty>", every direction and speed
-// 0, its own altitudes kept. "" when done, else why nothing was written (no
-// such table in the file).
-std::string delete_wind_table(const std::string& data_path, int n);

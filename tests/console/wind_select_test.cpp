@@ -95,30 +95,4 @@ TEST_F(WindFile, AFileEndingInsideATableSaysSo)
     EXPECT_EQ(list.damage, "WindTbls.dat ends inside table 4");
 }
 
-TEST_F(WindFile, DeletingTable2Of3KeepsTheFileLengthAndTheTablesAltitudes)
-{
-    three_tables();
-    EXPECT_EQ(delete_wind_table(data, 2), "");
-    EXPECT_EQ(bytes_of("WindTbls.dat").size(), 576u);
-    const WindTable t = *read_wind_table(data, 2);
-    EXPECT_EQ(t.TITLE, "<empty>                         ");
-    for (size_t k = 0; k < t.POINTS.size(); ++k) {
-        EXPECT_EQ(t.POINTS[k].ALT10, int16_t(100 * k + 7));
-        EXPECT_EQ(t.POINTS[k].DIRECTION, 0);
-        EXPECT_EQ(t.POINTS[k].SPEED, 0.0f);
-    }
-    EXPECT_EQ(wind_page_list(data).titles[1], "<empty>                         ");
-    EXPECT_EQ(read_wind_table(data, 3)->TITLE, table_titled("Crosswind", 0, 0).TITLE);
-}
-
-TEST_F(WindFile, TablesOutsideTheFileAreNotDeleted)
-{
-    three_tables();
-    const std::string before = bytes_of("WindTbls.dat");
-    for (const int n : {0, -1, 4, 11}) {
-        EXPECT_EQ(delete_wind_table(data, n), "Wind Table " + std::to_string(n) + " is not in the file.");
-        EXPECT_EQ(bytes_of("WindTbls.dat"), before) << n;
-    }
-}
-
 } // namespace
