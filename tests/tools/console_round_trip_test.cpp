@@ -1,0 +1,117 @@
+// Round trips through the real programs with play: the setup console writes
+// a file, the simulator flies by it, and the console reads what the
+// simulator left.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "core/plbk_ini.h"
+#include "core/recording_file.h"
+#include "core/stick_cal.h"
+#include "platform/files.h"
+#include "platform/host_headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path BUILD = VEXO_BINARY_DIR;
+
+struct PlayRun {
+    int status = -1;
+    std::map<std::string, std::string> fields;
+};
+
+// Runs play on a copy of the installed run directory whose hand-off file is
+// handoff; the working copy is kept in kept.
+PlayRun play(const std::string& handoff, const std::string& options, const fs::path& kept)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path base = fs::temp_directory_path() / ("vexo-round-trip-" + std::string(info->name()));
+    const fs::path run = base / "run";
+    fs::remove_all(base);
+    fs::create_directories(base);
+    fs::copy(BUILD / "run", run, fs::copy_options::recursive);
+    std::ofstream(run / "VEXODATA" / "KADUOUT.DAT", std::ios::binary) << handoff;
+    fs::remove_all(kept);
+    const fs::path out = base / "out.txt";
+    const std::string command = (BUILD / "tools" / "play").string() + " --run-dir " + run.string() +
+                                " --program _KADU --follow-chain " + options + " --keep " + kept.string() + " > " +
+                                out.string() + " 2>&1";
+    PlayRun r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) r.fields[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return r;
+}
+
+double altitude(const PlbkBuffer& b, int n)
+{
+    const double x = b(PS_POS, n), y = b(PS_POS + 1, n), z = b(PS_POS + 2, n);
+    return std::sqrt(x * x + y * y + z * z) - 20925741.0;
+}
+double pitch(const PlbkBuffer& b, int n) { return b(PS_PITCH, n) / 1000.0; }
+
+// The console calibrates a stick whose released position is far off the
+// installed centre; the simulator then flies by that stick: held at the new
+// centre it commands nothing, pulled to the new aft stop it pitches the nose
+// up. The recorded flight's range is what the playback page offers next.
+TEST(ConsoleRoundTrip, ACalibratedStickFliesAndTheRecordingReachesThePlaybackPage)
+{
+    // Slot 1, joystick on, recording on, calm.
+    const std::string handoff = " 0  1  1  1  1  0  1  1      1             4             0             4 \r\n";
+    const fs::path kept = fs::temp_directory_path() / "vexo-round-trip-stick-kept";
+    // Console: J, the corners (20, 30) and (230, 240), released at (60, 200),
+    // the charts, Go. Simulator (from about 13 s): Up takes pitch under stick
+    // steering at 25 s, the stick is pulled half way to the new aft stop from 40 s to 44 s, Esc ends
+    // the flight at 50 s. Console again: P, Esc (saves PLBK.INI), Quit.
+    PlayRun r = play(handoff,
+                       "--keys \"1.0:j,3.0:Enter,5.0:Enter,8.0:Enter,11:Enter,13:g,25:Up,50:Esc,60:p,63:Esc,65:q\""
+                       " --stick \"0.5:20,30,3.5:230,240,5.5:60,200,40:60,220,44:60,200\" --until 120",
+                       kept);
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.fields["programs"], "_KADU,_VEXO,_KADU");
+    EXPECT_EQ(r.fields["stopped"], "end");
+
+    platform::HeadlessHost host;
+    platform::set_host(&host);
+    dos::set_drive('K', kept.string());
+    const StickCal cal = read_stick_cal("K:\\VEXODATA\\");
+    EXPECT_EQ(cal.X_CENTER, 60);
+    EXPECT_EQ(cal.Y_CENTER, 200);
+    EXPECT_EQ(cal.Y_AFT, 240);
+    EXPECT_EQ(cal.Y_FWD, 30);
+    EXPECT_EQ(cal.X_LEFT, 20);
+    EXPECT_EQ(cal.X_RIGHT, 230);
+
+    PlbkBuffer rec;
+    std::string why;
+    ASSERT_EQ(read_plbk_file("K:\\VEXODATA\\", 1, rec, why), PlbkRead::Ok) << why;
+    // One sample a simulated second from about 13 s of play's clock: stick
+    // steering from sample 13, the pull from sample 28.
+    const double before = pitch(rec, 12);
+    for (int n = 14; n <= 27; ++n) EXPECT_NEAR(pitch(rec, n), before, 0.05) << "sample " << n;
+    EXPECT_GT(pitch(rec, 34) - pitch(rec, 27), 0.1);
+
+    const auto ini = read_plbk_ini((kept / "PLBK.INI").string());
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(ini->PLBK_START_ALT, std::lround(altitude(rec, 1)));
+    EXPECT_EQ(ini->PLBK_SPEED, 1.0f);
+
+    dos::close_all();
+    dos::set_drive('K', "");
+    platform::set_host(nullptr);
+}
+
+} // namespace
