@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "sim/guidance.h"
+#include "core/guidance_display.h"
 
 namespace {
 
