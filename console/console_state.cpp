@@ -6,18 +6,7 @@
 std::string RUN_DIR;
 std::string DATA_PATH;
 
-int32_t HANDOFF_FIELD_1 = 0;
-int16_t RESET_SLOT = 0;
-int16_t JOYSTICK_ON = 0;
-int16_t SCENE_DETAIL = 0;
-int16_t HUD_POWER = 0;
-int16_t WIND_ON = 0;
-int16_t WIND_TABLE_NO = 0;
-int16_t STORE_PLAYBACK = 0;
-int16_t SOUND_ON = 0;
-int16_t VOICE_DRIVE = 0;
-int16_t EXTERIOR_VIEW = 0;
-int16_t RAM_DRIVE = 0;
+ConsoleOptions CONSOLE_OPTIONS;
 int16_t CONFIRMED_SLOT = 0;
 
 checked::Array<BUTTON, 1, 8, "BUTTON_TABLE"> BUTTON_TABLE;
@@ -42,7 +31,6 @@ int16_t CONSOLE_CHAR_WIDTH = 8;
 int16_t CONSOLE_LINE_HEIGHT = 14;
 int16_t MARK_COLOR = 10;
 std::string CONSOLE_FONT;
-int16_t WIND_TABLE_BYTES = 192;
 
 std::string DAY_STAMP;
 int16_t CLOCK_X = 431;
@@ -75,9 +63,8 @@ void console_state_reset()
 {
     RUN_DIR.clear();
     DATA_PATH.clear();
-    HANDOFF_FIELD_1 = 0;
-    RESET_SLOT = JOYSTICK_ON = SCENE_DETAIL = HUD_POWER = WIND_ON = WIND_TABLE_NO = 0;
-    STORE_PLAYBACK = SOUND_ON = VOICE_DRIVE = EXTERIOR_VIEW = RAM_DRIVE = CONFIRMED_SLOT = 0;
+    CONSOLE_OPTIONS = ConsoleOptions{};
+    CONFIRMED_SLOT = 0;
     BUTTON_TABLE.fill(BUTTON{});
     MENU_KEY.clear();
     PAGE_ACTION.clear();
@@ -93,7 +80,6 @@ void console_state_reset()
     CONSOLE_LINE_HEIGHT = 14;
     MARK_COLOR = 10;
     CONSOLE_FONT.clear();
-    WIND_TABLE_BYTES = 192;
     DAY_STAMP.clear();
     CLOCK_X = 431;
     CLOCK_Y = 146;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/handoff.h"
+#include "core/wind_tables.h" // WIND_TABLE_BYTES, the wind table record
 #include "platform/checked.h"
 
 // DOS names: the current directory and a backslash, and RUN_DIR + "VEXODATA\".
@@ -16,18 +18,19 @@ extern std::string DATA_PATH;
 
 // ---- The hand-off settings (the twelve integers of KADUOUT.DAT) ---------------
 // Read at start-up, changed by the pages in memory, written back by HAND_OFF.
-extern int32_t HANDOFF_FIELD_1; // written back as it was read; no program uses it
-extern int16_t RESET_SLOT;      // working slot of the reset pages (1..20, 0 none)
-extern int16_t JOYSTICK_ON;     // non-zero: fly with the stick
-extern int16_t SCENE_DETAIL;    // +1 high detail, 0 low detail, -1 night
-extern int16_t HUD_POWER;       // head-up display powered at start
-extern int16_t WIND_ON;         // wind simulation on
-extern int16_t WIND_TABLE_NO;   // table of WindTbls.dat from 1, 0 none
-extern int16_t STORE_PLAYBACK;  // record the flight
-extern int16_t SOUND_ON;        // voice callouts on; negative: no sound available
-extern int16_t VOICE_DRIVE;     // drive (1 = A:) of the voice directory, 0 none
-extern int16_t EXTERIOR_VIEW;   // outside viewpoint
-extern int16_t RAM_DRIVE;       // drive of an available RAM disk, < 1 none; never changed
+extern ConsoleOptions CONSOLE_OPTIONS;
+inline int16_t& HANDOFF_FIELD_1 = CONSOLE_OPTIONS.PASSTHROUGH; // written back as read
+inline int16_t& RESET_SLOT = CONSOLE_OPTIONS.RESET_SLOT;     // working slot of the reset pages (1..20, 0 none)
+inline int16_t& JOYSTICK_ON = CONSOLE_OPTIONS.JOYSTICK_ON;   // non-zero: fly with the stick
+inline int16_t& SCENE_DETAIL = CONSOLE_OPTIONS.SCENE_DETAIL; // +1 high detail, 0 low detail, -1 night
+inline int16_t& HUD_POWER = CONSOLE_OPTIONS.HUD_POWER;       // head-up display powered at start
+inline int16_t& WIND_ON = CONSOLE_OPTIONS.WIND_ON;           // wind simulation on
+inline int16_t& WIND_TABLE_NO = CONSOLE_OPTIONS.WIND_TABLE_NO; // table of WindTbls.dat from 1, 0 none
+inline int16_t& STORE_PLAYBACK = CONSOLE_OPTIONS.STORE_PLAYBACK; // record the flight
+inline int16_t& SOUND_ON = CONSOLE_OPTIONS.SOUND_ON;         // voice callouts on; negative: no sound available
+inline int16_t& VOICE_DRIVE = CONSOLE_OPTIONS.VOICE_DRIVE;   // drive (1 = A:) of the voice directory, 0 none
+inline int16_t& EXTERIOR_VIEW = CONSOLE_OPTIONS.EXTERIOR_VIEW; // outside viewpoint
+inline int16_t& RAM_DRIVE = CONSOLE_OPTIONS.RAM_DRIVE;       // drive of an available RAM disk, < 1 none; never changed
 
 // The slot written as the hand-off's second field (set when a reset point is
 // confirmed on the reset page; RESET_SLOT at start-up).
@@ -82,7 +85,6 @@ extern int16_t CONSOLE_CHAR_WIDTH;  // 8 pixels a character
 extern int16_t CONSOLE_LINE_HEIGHT; // 14 pixels a text line
 extern int16_t MARK_COLOR;          // 10: underlines, boxes, rules
 extern std::string CONSOLE_FONT;    // 1464 bytes: 122 glyphs of 12 rows, codes 1..122
-extern int16_t WIND_TABLE_BYTES;    // 192
 
 // The base lines of message lines 1 and 2 (CINT(PANEL_MID_Y) and one line lower).
 constexpr int16_t MESSAGE_LINE_1 = 264;

@@ -1,6 +1,7 @@
 // The console's file and number routines.
 #include "console/file_routines.h"
 
+#include <array>
 #include <cmath>
 
 #include "platform/files.h"
@@ -40,4 +41,15 @@ void WIND_TABLE_EMPTY(std::span<const int16_t, 20> directions, std::span<const f
     for (float s : speeds)
         speed_sum += s;
     empty = (direction_sum != 0 || speed_sum != 0.0) ? 0 : 1;
+}
+
+void WIND_TABLE_EMPTY(const WindTable& table, int16_t& empty)
+{
+    std::array<int16_t, WIND_POINTS> directions{};
+    std::array<float, WIND_POINTS> speeds{};
+    for (int i = 0; i < WIND_POINTS; ++i) {
+        directions[size_t(i)] = table.POINTS[size_t(i)].DIRECTION;
+        speeds[size_t(i)] = table.POINTS[size_t(i)].SPEED;
+    }
+    WIND_TABLE_EMPTY(directions, speeds, empty);
 }

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "core/wind_tables.h"
+
 // Copies source to destination (DOS names), replacing the destination. 0 on
 // success, else the runtime's error number (53: no source, 61: disk full);
 // after a failure no file of the destination's name is left.
@@ -20,3 +22,4 @@ void ROUND_TO(float x, int n, float& result);
 // 0 (title and altitudes do not count), else 0.
 void WIND_TABLE_EMPTY(std::span<const int16_t, 20> directions, std::span<const float, 20> speeds,
                       int16_t& empty);
+void WIND_TABLE_EMPTY(const WindTable& table, int16_t& empty);

@@ -73,5 +73,5 @@ void HAND_OFF()
     const char key = BUTTON_INDEX >= 1 ? HOT_KEYS[size_t(BUTTON_INDEX - 1)] : 'Q';
     if (key != 'Q' && BUTTON_TABLE(button_of('P')).STATE != 1 && VOICE_DRIVE != 0)
         copy_voice_files();
-    write_console_options();
+    save_console_options();
 }

@@ -10,6 +10,9 @@
 #include "console/mouse_input.h"
 #include "console/pages.h"
 #include "console/screen_routines.h"
+#include "core/reset_points.h"
+#include "core/runway_lib.h"
+#include "core/wind_tables.h"
 #include "display/screen.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -143,14 +146,29 @@ void run_action(char letter)
     }
 }
 
-// Why Go cannot start the simulator now, "" when it can.
+// Why Go cannot start the simulator now, "" when it can: the simulator
+// would refuse the reset point, or the wind is on with no table to fly.
 std::string go_refusal()
 {
-    if (CONFIRMED_SLOT == 0)
-        return "No reset point selected.";
-    if (WIND_ON != 0 && WIND_TABLE_NO == 0)
-        return "Wind is on: select a table.";
+    const std::string slot = reset_point_refusal(CONFIRMED_SLOT, read_reset_point(DATA_PATH, CONFIRMED_SLOT),
+                                                 runway_record_count(DATA_PATH));
+    if (!slot.empty())
+        return slot;
+    if (WIND_ON != 0 && (WIND_TABLE_NO < 1 || WIND_TABLE_NO > wind_table_count(DATA_PATH)))
+        return "WIND IS ON: NO WIND TABLE SELECTED";
     return "";
+}
+
+// A message of up to two lines, broken after ": " when it is too long for one.
+void print_refusal(const std::string& text)
+{
+    const size_t colon = text.find(": ");
+    if (text.size() > 39 && colon != std::string::npos) {
+        print_message(1, text.substr(0, colon + 1));
+        print_message(2, text.substr(colon + 2));
+    } else {
+        print_message(1, text);
+    }
 }
 
 void go()
@@ -165,7 +183,7 @@ void go()
     if (!refused.empty()) {
         BUTTON_OFF(button_of('G'));
         CLEAR_MESSAGES();
-        print_message(1, refused);
+        print_refusal(refused);
         MENU_KEY.clear();
         REDISPATCH = 0;
         return;
@@ -272,8 +290,7 @@ void console_start_up()
     gfx::cls(gfx::ClsArea::Screen);
     RUN_DIR = ".\\";
     DATA_PATH = RUN_DIR + "VEXODATA\\";
-    read_console_options();
-    WIND_TABLE_BYTES = 192;
+    load_console_options();
     CONSOLE_LINE_HEIGHT = 14;
     MARK_COLOR = 10;
     gfx::screen_mode(0);

@@ -43,7 +43,7 @@ std::string clock_text(double seconds_since_midnight);
 void set_console_palette();
 // The panel picture kadupanl.DAT written into the planes with the display blanked.
 void draw_panel_picture();
-// The hand-off file read into the settings (KADUOUT.DAT of DATA_PATH).
-void read_console_options();
-// The hand-off file written from the settings.
-void write_console_options();
+// The hand-off file (KADUOUT.DAT of DATA_PATH) read into the settings.
+void load_console_options();
+// The hand-off file written from the settings, CONFIRMED_SLOT as the slot.
+void save_console_options();

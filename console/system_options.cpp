@@ -9,6 +9,7 @@
 #include "console/console_images.h"
 #include "console/mouse_input.h"
 #include "console/pages.h"
+#include "core/stick_port.h"
 #include "platform/basic.h"
 #include "platform/gfx.h"
 #include "platform/joystick.h"
@@ -89,8 +90,9 @@ void SYSTEM_OPTIONS(std::string& action)
     // A stick answers when any axis of either joystick reports a count.
     const platform::BiosStick bios = platform::bios_read_sticks();
     JOYSTICK_ON = (bios.ax != 0 || bios.ay != 0 || bios.bx != 0 || bios.by != 0) ? 1 : 0;
-    const platform::StickCounts counts = platform::read_stick();
-    if (counts.x > 0 || counts.y > 0)
+    int16_t sx = 0, sy = 0;
+    STICKPOSITION(sx, sy);
+    if (sx > 0 || sy > 0)
         JOYSTICK_ON = 1;
 
     std::array<Row, ROWS + 1> rows{};

@@ -112,7 +112,7 @@ protected:
     {
         RUN_DIR = ".\\";
         DATA_PATH = RUN_DIR + "VEXODATA\\";
-        read_console_options();
+        load_console_options();
         CONFIRMED_SLOT = RESET_SLOT;
         gfx::screen_mode(12);
         MOUSE_INIT(MOUSE_PRESENT);
