@@ -7,6 +7,7 @@
 namespace {
 
 const ConsolePage PAGES[] = {
+    {"R", [](std::string& a) { RESET_SELECT(SLOT_PAGE, RESET_SLOT, a); RESET_ACTION(); }},
     {"S", [](std::string& a) { SYSTEM_OPTIONS(a); }},
 };
 
