@@ -68,9 +68,11 @@ void draw_plot(const MarkerLimits& lim)
     curve(h_nom, "NOM");
     curve(h_200, "200");
 
-    ROUND_BOX(TEXT_X, lim.y_top, 200, 31, 2, CURVE_COLOUR);
+    // The boxes go round their texts after them, so that the texts' blank
+    // cells do not wipe out the boxes' edges.
     PANEL_PRINT(TEXT_X, lim.y_top + 14, " Use Mouse or Arrow Keys");
     PANEL_PRINT(TEXT_X, lim.y_top + 28, "  to place Shuttle bug. ");
+    ROUND_BOX(TEXT_X, lim.y_top, 200, 31, 2, CURVE_COLOUR);
 
     PANEL_PRINT(BUTTONS_X, BUTTONS_Y, " ACCEPT   CANCEL");
     for (int column : {1, 10}) {
