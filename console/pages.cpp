@@ -1,6 +1,8 @@
 // The console's page table: one line a page.
 #include "console/pages.h"
 
+#include <map>
+
 #include "console/console_draw.h"
 #include "console/console_state.h"
 
@@ -11,12 +13,23 @@ const ConsolePage PAGES[] = {
     {"S", [](std::string& a) { SYSTEM_OPTIONS(a); }},
 };
 
+std::map<std::string, ConsolePage> overrides;
+
 } // namespace
 
 const std::span<const ConsolePage> CONSOLE_PAGES(PAGES);
 
+void override_page(const std::string& id, void (*enter)(std::string& action))
+{
+    overrides[id] = ConsolePage{nullptr, enter};
+}
+
+void clear_page_overrides() { overrides.clear(); }
+
 const ConsolePage* find_page(const std::string& id)
 {
+    if (auto it = overrides.find(id); it != overrides.end())
+        return it->second.enter ? &it->second : nullptr;
     for (const ConsolePage& p : CONSOLE_PAGES)
         if (id == p.id)
             return &p;
