@@ -1,24 +1,38 @@
 // The console's page table: one line a page.
 #include "console/pages.h"
 
+#include <map>
+
 #include "console/console_draw.h"
 #include "console/console_state.h"
 
 namespace {
 
 const ConsolePage PAGES[] = {
+    {"R", [](std::string& a) { RESET_SELECT(SLOT_PAGE, RESET_SLOT, a); RESET_ACTION(); }},
     {"J", [](std::string& a) { STICKCAL(PANEL_TEXT_X, PANEL_TEXT_Y, 301, 239, a, MOUSE_PRESENT, JOYSTICK_ON); }},
     {"W", [](std::string& a) { WIND_SELECT(WIND_TABLE_NO, a); }},
     {"P", [](std::string& a) { PLAYBACK_PAGE(a); }},
     {"S", [](std::string& a) { SYSTEM_OPTIONS(a); }},
 };
 
+std::map<std::string, ConsolePage> overrides;
+
 } // namespace
 
 const std::span<const ConsolePage> CONSOLE_PAGES(PAGES);
 
+void override_page(const std::string& id, void (*enter)(std::string& action))
+{
+    overrides[id] = ConsolePage{nullptr, enter};
+}
+
+void clear_page_overrides() { overrides.clear(); }
+
 const ConsolePage* find_page(const std::string& id)
 {
+    if (auto it = overrides.find(id); it != overrides.end())
+        return it->second.enter ? &it->second : nullptr;
     for (const ConsolePage& p : CONSOLE_PAGES)
         if (id == p.id)
             return &p;

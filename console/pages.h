@@ -47,5 +47,10 @@ const ConsolePage* find_page(const std::string& id);
 // the message panel, says "<title> is not available." on message line 1,
 // sets action to "" and returns false.
 bool enter_page(const std::string& id, std::string& action);
+// Tests: page id runs enter instead of its table entry (nullptr: as if the
+// page were not in the table) until clear_page_overrides().
+void override_page(const std::string& id, void (*enter)(std::string& action));
+void clear_page_overrides();
+
 // The title a page's messages use ("Reset point selection", ...).
 std::string page_title(const std::string& id);

@@ -26,8 +26,10 @@
 
 #include "console/console_draw.h"
 #include "console/console_state.h"
+#include "console/help_pages.h"
 #include "console/main_menu.h"
 #include "console/mouse_input.h"
+#include "console/pages.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
@@ -96,6 +98,8 @@ protected:
     void TearDown() override
     {
         platform::TIMER_OFF();
+        clear_page_overrides();
+        close_help();
         dos::close_all();
         dos::reset_drives();
         platform::set_host(nullptr);
@@ -208,6 +212,33 @@ protected:
         } catch (const program::Chain& c) {
             ADD_FAILURE() << "the page started " << c.path;
         }
+    }
+
+    // How a stretch of the menu loop ended.
+    struct MenuOutcome {
+        bool ended = false;   // Quit (or the window closed)
+        int status = 0;
+        std::string chained;  // the program file Go started, "" none
+        std::string error;    // a runtime error's message
+    };
+    // Runs the menu loop for seconds of virtual time (or until the program
+    // ends or starts another).
+    MenuOutcome run_menu(double seconds)
+    {
+        MenuOutcome o;
+        const double until = host.elapsed() + seconds;
+        try {
+            while (host.elapsed() < until)
+                menu_step();
+        } catch (const program::End& e) {
+            o.ended = true;
+            o.status = e.status;
+        } catch (const program::Chain& c) {
+            o.chained = c.path;
+        } catch (const program::RuntimeError& e) {
+            o.error = e.what();
+        }
+        return o;
     }
 
     // The screen as a monitor shows it (0x00RRGGBB).
