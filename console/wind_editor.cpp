@@ -1,9 +1,9 @@
 #include "console/wind_editor.h"
 
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 
+#include "console/reset_decode.h"
 #include "core/mathlib.h"
 #include "platform/basic.h"
 
@@ -15,21 +15,6 @@ constexpr std::array<int32_t, WIND_POINTS> STANDARD_ALTITUDES{
     0, 100, 250, 500, 1000, 1500, 2000, 3000, 4000, 5000, 7000, 10000, 15000, 20000, 25000, 30000, 40000, 50000,
     70000, 100000};
 constexpr int WIND_LAST_TABLE = 10;
-
-std::string trimmed(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-    return s.substr(a, b - a);
-}
-
-bool digits(const std::string& s, size_t& i)
-{
-    const size_t from = i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-    return i > from;
-}
 
 } // namespace
 
@@ -57,22 +42,8 @@ std::optional<int16_t> wind_direction_degrees(double entered)
 
 std::optional<double> wind_item_number(const std::string& text)
 {
-    const std::string s = basic::UCASE(trimmed(text));
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const bool whole = digits(s, i);
-    bool fraction = false;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        fraction = digits(s, i);
-    }
-    if (!whole && !fraction) return std::nullopt;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'D')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        if (!digits(s, i)) return std::nullopt;
-    }
-    if (i != s.size()) return std::nullopt;
+    const std::string s = basic::UCASE(basic::LTRIM(basic::RTRIM(text)));
+    if (!number_text_valid(s)) return std::nullopt;
     const double v = basic::VAL(s);
     if (!std::isfinite(v)) return std::nullopt;
     return v;

@@ -10,7 +10,7 @@
 
 #include "console/pages.h"
 #include "core/stick_cal.h"
-#include "tests/console/console_fixture.h"
+#include "tests/console/captured_frames.h"
 
 using namespace console_test;
 
@@ -25,11 +25,11 @@ int axis_for_count(int c)
     return 0;
 }
 
-class JoystickPage : public ConsoleTest {
+class JoystickPage : public CapturingConsoleTest {
 protected:
     void SetUp() override
     {
-        ConsoleTest::SetUp();
+        CapturingConsoleTest::SetUp();
         // No pointer over the frames.
         platform::set_mouse_available(false);
         open_page_screen();
@@ -51,24 +51,10 @@ protected:
         return action;
     }
     // Frames presented at these times after the start, for golden checks.
-    void capture(std::vector<double> times)
+    void capture_from_start(std::vector<double> times)
     {
-        for (double& t : times) t += t0;
-        const fs::path dir = work / "frames";
-        fs::create_directories(dir);
-        host.capture_at(times, dir.string());
-    }
-    void expect_captured_golden(size_t i, const std::string& name)
-    {
-        ASSERT_LT(i, host.captured_files().size());
-        std::vector<uint32_t> rgb;
-        int w = 0, h = 0;
-        ASSERT_TRUE(platform::read_png(host.captured_files()[i], rgb, w, h));
-        platform::write_png((output_dir() / (name + ".png")).string(), rgb.data(), w, h);
-        std::string report;
-        EXPECT_TRUE(platform::matches_reference((golden_dir() / (name + ".png")).string(), rgb.data(), w, h, 4, 40,
-                                                (output_dir() / name).string(), report))
-            << report;
+        for (double& t : times) t += t0 - host.elapsed();
+        capture(times);
     }
     std::string sticker() const
     {
@@ -91,7 +77,7 @@ TEST_F(JoystickPage, ThreeStepsStoreTheCountsAndEndAsNoKey)
         stick(6.0 + 0.033 * i, 128 + int(std::lround(100 * std::sin(0.15 * i))), 128 + int(std::lround(80 * std::cos(0.1 * i))));
     key(10.5, "Enter");
     // Steps 1 and 2 with their arrows lit.
-    capture({0.6, 1.6, 3.6, 4.5, 10.4});
+    capture_from_start({0.6, 1.6, 3.6, 4.5, 10.4});
     EXPECT_EQ(run_cal(), "");
     EXPECT_EQ(JOYSTICK_ON, 1);
     const StickCal c = read_stick_cal(DATA_PATH);
@@ -172,7 +158,7 @@ TEST_F(JoystickPage, ASpanOfFiveCountsIsTooSmall)
     stick(0.6, 105, 200); // left-right moved 5 counts only
     key(1.0, "Enter");
     key(3.0, "Enter"); // "Press any key to continue."
-    capture({2.9});
+    capture_from_start({2.9});
     const std::string before = sticker();
     EXPECT_EQ(run_cal(), "");
     EXPECT_EQ(sticker(), before);
@@ -183,7 +169,7 @@ TEST_F(JoystickPage, WithoutAStickNothingIsCalibrated)
 {
     JOYSTICK_ON = 1;
     key(1.0, "Enter");
-    capture({0.9});
+    capture_from_start({0.9});
     const std::string before = sticker();
     EXPECT_EQ(run_cal(), "");
     EXPECT_EQ(JOYSTICK_ON, 0);
