@@ -19,14 +19,6 @@ protected:
     {
         ConsoleTest::SetUp();
         open_page_screen();
-        if (!fs::exists(file("VEXODATA/HilitBar.dat"))) {
-            // Until the installed bar is built: a bar of the list's width in
-            // the marking colour.
-            gfx::line(gfx::at(0, 0), gfx::at(295, 14), MARK_COLOR, gfx::LineKind::FilledBox);
-            dos::bsave(DATA_PATH + "HilitBar.dat", gfx::get(gfx::at(0, 0), gfx::at(295, 14)));
-            CLEAR_MESSAGES();
-            gfx::line(gfx::at(0, 0), gfx::at(295, 14), 0, gfx::LineKind::FilledBox);
-        }
         fs::remove(file("VEXODATA/WindTbls.dat"));
     }
     void tables(int n)
