@@ -56,6 +56,23 @@ PlayRun play(const std::string& handoff, const std::string& options, const fs::p
     return r;
 }
 
+// The printed fields of fly on run directory dir.
+std::map<std::string, std::string> fly(const fs::path& dir, const std::string& options)
+{
+    const fs::path out = dir.parent_path() / (dir.filename().string() + "-fly.txt");
+    const std::string command = (BUILD / "tools" / "fly").string() + " --run-dir " + dir.string() + " " + options +
+                                " > " + out.string() + " 2>/dev/null";
+    std::map<std::string, std::string> fields;
+    if (std::system(command.c_str()) != 0) return fields;
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return fields;
+}
+
 double altitude(const PlbkBuffer& b, int n)
 {
     const double x = b(PS_POS, n), y = b(PS_POS + 1, n), z = b(PS_POS + 2, n);
@@ -112,6 +129,31 @@ TEST(ConsoleRoundTrip, ACalibratedStickFliesAndTheRecordingReachesThePlaybackPag
     dos::close_all();
     dos::set_drive('K', "");
     platform::set_host(nullptr);
+}
+
+// A wind table edited in the console is the wind the simulator flies: the
+// calm table 1 given a surface wind from 090 at 20 kt, the pre-HAC call
+// announces it.
+TEST(ConsoleRoundTrip, AnEditedWindTableIsFlownAsEdited)
+{
+    const std::string handoff = " 0  1  1  1  1  0  1  0      1             4             0             4 \r\n";
+    const fs::path kept = fs::temp_directory_path() / "vexo-round-trip-wind-kept";
+    // W (table 1 lit), EDIT; point 1: direction 90, speed 20 kt; End; Yes;
+    // EXIT; Quit.
+    PlayRun r = play(handoff,
+                     "--keys \"1.0:w,2.0:e,3.0:Down,3.1:Down,3.2:F2,3.3:9,3.4:0,3.5:Enter,3.6:F2,3.7:2,3.8:0,"
+                     "3.9:End,4.5:y,5.5:x,7:q\" --until 20",
+                     kept);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.fields["programs"], "_KADU");
+    EXPECT_NE(r.fields["files_written"].find("VEXODATA/WindTbls.dat"), std::string::npos);
+
+    const auto calm = fly(BUILD / "run", "--slot 1 --wind 1 --until 60");
+    ASSERT_TRUE(calm.count("callouts"));
+    EXPECT_NE(calm.at("callouts").find("PREHACNM,WVEL0,"), std::string::npos) << calm.at("callouts");
+    const auto edited = fly(kept, "--slot 1 --wind 1 --until 60");
+    ASSERT_TRUE(edited.count("callouts"));
+    EXPECT_NE(edited.at("callouts").find("PREHACNM,WAZ90,WVEL"), std::string::npos) << edited.at("callouts");
 }
 
 } // namespace
