@@ -166,8 +166,8 @@ bool corner_step(const StickCalGeometry& g, int step, std::string& keys, int16_t
 
 void range_too_small(const StickCalGeometry& g, std::string& keys)
 {
+    // The pointer is hidden since step 3 began.
     CLOCK_OFF();
-    MOUSE_HIDE();
     CLEAR_MESSAGES();
     const int x = g.x0 + 8;
     const int cy = g.cy();
@@ -298,7 +298,10 @@ void STICKCAL(int x0, int y0, int w, int h, std::string& keys, int16_t mouse_pre
     CLEAR_MESSAGES();
     MOUSE_HIDE();
     print_step(g, STEP3);
-    if (hot_key(wait_any_key(mouse_present, 1.0), keys)) return;
+    if (hot_key(wait_any_key(mouse_present, 1.0), keys)) {
+        MOUSE_SHOW();
+        return;
+    }
 
     const int gy = g.gy();
     for (int px = cx - 50; px <= cx + 50; px += 10)
@@ -340,8 +343,8 @@ void STICKCAL(int x0, int y0, int w, int h, std::string& keys, int16_t mouse_pre
     print_centred(cx, y0 + 110, "Calibration Data Stored");
     key = wait_any_key(mouse_present, 2.0);
     CLEAR_MESSAGES();
-    MOUSE_HIDE();
     if (hot_key(key, keys)) return;
+    MOUSE_HIDE();
 
     key = strip_charts(g, e, mouse_present);
     if (hot_key(key, keys)) return;

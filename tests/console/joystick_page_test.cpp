@@ -194,3 +194,47 @@ TEST_F(JoystickPage, TheFirstExtremeTicksEraseNothingOffTheirCharts)
 }
 
 } // namespace
+
+namespace {
+
+// Every way out leaves the pointer as it found it: shown.
+class JoystickPointer : public ConsoleTest {};
+
+TEST_F(JoystickPointer, EveryWayOutShowsThePointerAgain)
+{
+    open_page_screen();
+    MOUSE_SHOW();
+    ASSERT_TRUE(platform::mouse_visible());
+    struct Case {
+        const char* what;
+        bool stick;
+        std::vector<std::string> keys; // 1 s apart
+        int span;                      // counts of the second corner beyond the first
+    } cases[] = {
+        {"no stick", false, {"Enter"}, 100},
+        {"hot key in step 1", true, {"w"}, 100},
+        {"hot key in step 2", true, {"Enter", "w"}, 100},
+        {"hot key while released", true, {"Enter", "Enter", "w"}, 100},
+        {"range too small", true, {"Enter", "Enter", "Enter", "Enter"}, 3},
+        {"hot key on the marker", true, {"Enter", "Enter", "Enter", "q"}, 100},
+        {"hot key while stored", true, {"Enter", "Enter", "Enter", "Enter", "q"}, 100},
+        {"completed", true, {"Enter", "Enter", "Enter", "Enter", "Space", "Enter"}, 100},
+    };
+    for (const auto& c : cases) {
+        const double t = host.elapsed();
+        platform::JoystickState js;
+        js.present = c.stick;
+        js.x = js.y = -20000;
+        host.set_joystick_at(t, js);
+        js.x = js.y = c.stick ? -20000 + 258 * c.span : 0;
+        host.set_joystick_at(t + 1.5, js);
+        type(c.keys, 1.0);
+        std::string action = HOT_KEYS;
+        run_page([&] { STICKCAL(PANEL_TEXT_X, PANEL_TEXT_Y, 301, 239, action, MOUSE_PRESENT, JOYSTICK_ON); });
+        EXPECT_TRUE(platform::mouse_visible()) << c.what;
+        MOUSE_SHOW();
+        idle(1.0);
+    }
+}
+
+} // namespace
