@@ -170,3 +170,51 @@ TEST_F(WindPage, AMissingFileListsNothingAndIsCreatedEmpty)
 }
 
 } // namespace
+
+#include "tests/console/captured_frames.h"
+
+namespace {
+
+// The W button through the main menu: the page, the delete with its
+// confirmation, the editor, the page again after each, the selection.
+class WindButton : public CapturingConsoleTest {};
+
+TEST_F(WindButton, DeletingTable2Of3ThenSavingTable1OverItWithoutAQuestion)
+{
+    start_console();
+    fs::remove(file("VEXODATA/WindTbls.dat"));
+    for (int t = 1; t <= 3; ++t) {
+        WindTable w;
+        w.TITLE = "Table " + std::to_string(t);
+        for (int k = 0; k < 20; ++k) w.POINTS[size_t(k)] = {int16_t(100 * k + t), int16_t(30 * t), float(5 * t * 1.6878)}; // whole knots
+        write_wind_table(DATA_PATH, t, w);
+    }
+    const WindTable one = *read_wind_table(DATA_PATH, 1);
+    WIND_TABLE_NO = 2;
+    const double t0 = host.elapsed();
+    press("d", t0 + 1.0);     // DELETE on table 2
+    press("d", t0 + 1.5);     // confirmed
+    press("Up", t0 + 2.3);    // table 1
+    press("e", t0 + 2.5);     // EDIT
+    press("2", t0 + 3.0);     // saved as table 2: empty now, so no question
+    press("End", t0 + 3.2);
+    press("x", t0 + 4.0);     // EXIT: table 2 selected
+    capture({2.0});
+    MENU_KEY = "W";
+    run_page([&] { dispatch(); });
+
+    EXPECT_EQ(fs::file_size(file("VEXODATA/WindTbls.dat")), 576u);
+    EXPECT_EQ(WIND_TABLE_NO, 2);
+    const WindTable two = *read_wind_table(DATA_PATH, 2);
+    EXPECT_EQ(two.TITLE, one.TITLE);
+    for (size_t k = 0; k < 20; ++k) {
+        EXPECT_EQ(two.POINTS[k].ALT10, one.POINTS[k].ALT10);
+        EXPECT_EQ(two.POINTS[k].DIRECTION, one.POINTS[k].DIRECTION);
+        EXPECT_FLOAT_EQ(two.POINTS[k].SPEED, one.POINTS[k].SPEED);
+    }
+    ASSERT_EQ(host.captured_files().size(), 1u);
+    expect_captured_golden(0, "wind_button_deleted"); // line 2 "<empty>"
+    expect_golden("wind_button_selected");
+}
+
+} // namespace
