@@ -238,3 +238,31 @@ TEST_F(JoystickPointer, EveryWayOutShowsThePointerAgain)
 }
 
 } // namespace
+
+namespace {
+
+class JoystickButton : public ConsoleTest {};
+
+// Through the main menu: a completed calibration ends as no key (J goes
+// off, nothing else is pressed); a hot key during it runs that button.
+TEST_F(JoystickButton, ACompletedCalibrationReturnsToTheMenuAsNoKey)
+{
+    start_console();
+    platform::JoystickState js;
+    js.present = true;
+    js.x = js.y = -20000;
+    host.set_joystick_at(host.elapsed(), js);
+    js.x = js.y = 20000;
+    host.set_joystick_at(host.elapsed() + 1.5, js);
+    // The corners, the released step's first second, the marker, the stored
+    // message, the charts.
+    type({"Enter", "Enter", "Enter", "Enter", "Enter", "Enter"}, 1.0);
+    MENU_KEY = "J";
+    run_page([&] { dispatch(); });
+    EXPECT_EQ(MENU_KEY, "");
+    EXPECT_EQ(REDISPATCH, 0);
+    for (int b = 1; b <= BUTTON_COUNT; ++b) EXPECT_EQ(BUTTON_TABLE(b).STATE, 0) << b;
+    EXPECT_EQ(JOYSTICK_ON, 1);
+}
+
+} // namespace

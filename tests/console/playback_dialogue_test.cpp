@@ -190,3 +190,20 @@ TEST_F(PlaybackPage, AnUnreadablePlbkIniIsSaidAndReplaced)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlaybackPage, EveryWayOutShowsThePointerAgain)
+{
+    MOUSE_SHOW();
+    EXPECT_EQ(run_playback(), "");
+    EXPECT_TRUE(platform::mouse_visible()) << "no recording";
+    flight();
+    for (const char* key : {"Esc", "g", "click 80,320"}) {
+        type({"Tab", "Down", "click 367,240", key});
+        run_playback();
+        EXPECT_TRUE(platform::mouse_visible()) << key;
+    }
+}
+
+} // namespace

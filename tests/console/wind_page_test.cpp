@@ -218,3 +218,19 @@ TEST_F(WindButton, DeletingTable2Of3ThenSavingTable1OverItWithoutAQuestion)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindPage, EveryWayOutShowsThePointerAgain)
+{
+    tables(3);
+    MOUSE_SHOW();
+    for (const char* key : {"Esc", "e", "g", "click 87,100"}) {
+        int16_t table = 1;
+        type({"Down", key});
+        run_select(table);
+        EXPECT_TRUE(platform::mouse_visible()) << key;
+    }
+}
+
+} // namespace
