@@ -63,4 +63,25 @@ TEST(ProfileStart, PlacedAtTenMilesAndSavedItLands)
     EXPECT_LT(x, 3000.0);
 }
 
+TEST(ProfileStart, AnEmptySlotIsNeverHandedOff)
+{
+    const fs::path kept = fs::temp_directory_path() / ("vexo-empty-slot-run-" + std::to_string(::getpid()));
+    fs::remove_all(kept);
+    // Slot 7 (installed empty) highlighted, then G: refused with the
+    // empty-slot message; then Q from the page with it still highlighted.
+    int status = 0;
+    auto play = run((BUILD / "tools" / "play").string() + " --run-dir " + (BUILD / "run").string() +
+                        " --program _KADU --until 20 --keys \"3:r,5:g,6:Space,8:q\" --clicks \"4.5:300,270\" --keep " +
+                        kept.string(),
+                    status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(play["programs"], "_KADU");
+    EXPECT_EQ(play["stopped"], "end");
+    std::ifstream handoff(kept / "VEXODATA" / "KADUOUT.DAT");
+    int first = -1, slot = -1;
+    handoff >> first >> slot;
+    EXPECT_EQ(slot, 1); // the installed slot, still the confirmed one
+    fs::remove_all(kept);
+}
+
 } // namespace
