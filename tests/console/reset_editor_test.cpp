@@ -108,6 +108,14 @@ TEST_F(ResetEditor, SlotZeroStoresIntoTheFirstEmptySlot)
     EXPECT_EQ(p.RP_ALT, slot(1).RP_ALT);
 }
 
+TEST_F(ResetEditor, SlotZeroNeverStoresIntoAProtectedSlot)
+{
+    write_reset_point(DATA_PATH, 3, ResetPoint{}); // an empty protected slot
+    edit(1, {"F2", "0", "End"});
+    EXPECT_EQ(RESET_SLOT, 7);
+    EXPECT_TRUE(reset_point_empty(slot(3)));
+}
+
 TEST_F(ResetEditor, NoEmptySlotLeavesTheFileAlone)
 {
     for (int16_t n = 7; n <= 20; ++n) write_reset_point(DATA_PATH, n, slot(1));
