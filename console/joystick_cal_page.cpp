@@ -7,6 +7,7 @@
 #include "console/console_draw.h"
 #include "console/console_state.h"
 #include "console/mouse_input.h"
+#include "console/page_keys.h"
 #include "console/pages.h"
 #include "console/joystick_cal.h"
 #include "console/screen_routines.h"
@@ -65,16 +66,12 @@ void print_step(const StickCalGeometry& g, const std::array<StepText, N>& lines)
 }
 
 // The next key, or with a mouse the hot key of a menu button clicked; "" when
-// neither.
+// neither (other clicks do nothing here).
 std::string key_or_button(int16_t mouse_present)
 {
-    std::string key = console_key();
-    if (key.empty() && mouse_present) {
-        int16_t clicked = 0;
-        MOUSE_CLICKED(clicked);
-        if (clicked) MOUSE_HOTKEY(key);
-    }
-    return key;
+    if (!mouse_present) return console_key();
+    bool clicked = false;
+    return page_key(clicked);
 }
 
 // A menu hot key ends the page at once.

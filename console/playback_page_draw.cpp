@@ -6,6 +6,7 @@
 #include "console/console_draw.h"
 #include "console/console_state.h"
 #include "console/mouse_input.h"
+#include "console/page_keys.h"
 #include "console/pages.h"
 #include "console/playback_page.h"
 #include "core/plbk_ini.h"
@@ -222,15 +223,9 @@ void PLAYBACK_PAGE(std::string& action)
     MOUSE_SHOW();
 
     for (;;) {
-        std::string key = console_key();
-        if (key.empty() && MOUSE_PRESENT) {
-            int16_t clicked = 0;
-            MOUSE_CLICKED(clicked);
-            if (clicked) {
-                MOUSE_HOTKEY(key);
-                if (key.empty()) click(p);
-            }
-        }
+        bool clicked = false;
+        std::string key = page_key(clicked);
+        if (clicked) click(p);
         key = basic::UCASE(key);
         if (key.empty()) continue;
         if (key.size() == 2) {

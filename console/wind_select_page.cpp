@@ -6,6 +6,7 @@
 #include "console/console_images.h"
 #include "console/console_state.h"
 #include "console/mouse_input.h"
+#include "console/page_keys.h"
 #include "console/pages.h"
 #include "console/wind_select.h"
 #include "platform/basic.h"
@@ -68,18 +69,12 @@ void WIND_SELECT(int16_t& table_no, std::string& keys)
 
     std::string key;
     for (;;) {
-        key = console_key();
-        if (key.empty() && MOUSE_PRESENT) {
-            int16_t clicked = 0;
-            MOUSE_CLICKED(clicked);
-            if (clicked) {
-                MOUSE_HOTKEY(key);
-                if (key.empty()) {
-                    const WindPick p = wind_pick(CLICK_X, CLICK_Y);
-                    if (p.line) line = p.line;
-                    if (p.key) key = std::string(1, p.key);
-                }
-            }
+        bool clicked = false;
+        key = page_key(clicked);
+        if (clicked) {
+            const WindPick p = wind_pick(CLICK_X, CLICK_Y);
+            if (p.line) line = p.line;
+            if (p.key) key = std::string(1, p.key);
         }
         key = basic::UCASE(key);
         if (key == "\x1b") key = "X";

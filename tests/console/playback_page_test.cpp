@@ -10,7 +10,7 @@
 
 namespace {
 
-// Recording files in a scratch data directory (drive X:).
+// Recording files in the private data directory.
 class PlaybackRecordings : public ScratchData {
 protected:
     void recording(int n, const std::vector<int32_t>& alts) { write_recording(data, n, alts); }

@@ -1,47 +1,30 @@
-// A fixture with an empty data directory of its own, reached as drive X:,
-// and a headless host.
+// The console fixture's private data directory without the installed wind
+// tables and recordings, for tests of the pages' file routines.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/host_headless.h"
+#include "tests/console/console_fixture.h"
 
-class ScratchData : public ::testing::Test {
+class ScratchData : public console_test::ConsoleTest {
 protected:
     void SetUp() override
     {
-        platform::set_host(&host);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(VEXO_BINARY_DIR) / "test-output" / "console-files" /
-              (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        dos::set_drive('X', dir.string());
+        ConsoleTest::SetUp();
+        for (const char* name : {"WindTbls.dat", "PLBK1.DAT", "PLBK2.DAT"}) console_test::fs::remove(path(name));
     }
-    void TearDown() override
-    {
-        dos::close_all();
-        dos::set_drive('X', "");
-        platform::set_host(nullptr);
-    }
+    console_test::fs::path path(const std::string& name) const { return file("VEXODATA/" + name); }
     std::string bytes_of(const std::string& name) const
     {
-        std::ifstream in(dir / name, std::ios::binary);
+        std::ifstream in(path(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     void put(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
+        std::ofstream(path(name), std::ios::binary) << bytes;
     }
 
-    platform::HeadlessHost host;
-    std::filesystem::path dir;
-    const std::string data = "X:\\";
+    const std::string data = "VEXODATA\\";
 };
