@@ -23,29 +23,16 @@ namespace fs = std::filesystem;
 
 const fs::path BUILD = VEXO_BINARY_DIR;
 
-struct PlayRun {
+struct ToolRun {
     int status = -1;
-    std::map<std::string, std::string> fields;
+    std::map<std::string, std::string> fields; // its key=value lines
 };
 
-// Runs play on a copy of the installed run directory whose hand-off file is
-// handoff; the working copy is kept in kept.
-PlayRun play(const std::string& handoff, const std::string& options, const fs::path& kept)
+// Runs a tool's command line, its output into out.
+ToolRun run_tool(const std::string& command, const fs::path& out)
 {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path base = fs::temp_directory_path() / ("vexo-round-trip-" + std::string(info->name()));
-    const fs::path run = base / "run";
-    fs::remove_all(base);
-    fs::create_directories(base);
-    fs::copy(BUILD / "run", run, fs::copy_options::recursive);
-    std::ofstream(run / "VEXODATA" / "KADUOUT.DAT", std::ios::binary) << handoff;
-    fs::remove_all(kept);
-    const fs::path out = base / "out.txt";
-    const std::string command = (BUILD / "tools" / "play").string() + " --run-dir " + run.string() +
-                                " --program _KADU --follow-chain " + options + " --keep " + kept.string() + " > " +
-                                out.string() + " 2>&1";
-    PlayRun r;
-    const int raw = std::system(command.c_str());
+    ToolRun r;
+    const int raw = std::system((command + " > " + out.string() + " 2>&1").c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream in(out);
     std::string line;
@@ -56,21 +43,30 @@ PlayRun play(const std::string& handoff, const std::string& options, const fs::p
     return r;
 }
 
-// The printed fields of fly on run directory dir.
-std::map<std::string, std::string> fly(const fs::path& dir, const std::string& options)
+// Runs play on a copy of the installed run directory whose hand-off file is
+// handoff; the working copy is kept in kept.
+ToolRun play(const std::string& handoff, const std::string& options, const fs::path& kept)
 {
-    const fs::path out = dir.parent_path() / (dir.filename().string() + "-fly.txt");
-    const std::string command = (BUILD / "tools" / "fly").string() + " --run-dir " + dir.string() + " " + options +
-                                " > " + out.string() + " 2>/dev/null";
-    std::map<std::string, std::string> fields;
-    if (std::system(command.c_str()) != 0) return fields;
-    std::ifstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return fields;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path base = fs::temp_directory_path() / ("vexo-round-trip-" + std::string(info->name()));
+    const fs::path run = base / "run";
+    fs::remove_all(base);
+    fs::create_directories(base);
+    fs::copy(BUILD / "run", run, fs::copy_options::recursive);
+    std::ofstream(run / "VEXODATA" / "KADUOUT.DAT", std::ios::binary) << handoff;
+    fs::remove_all(kept);
+    return run_tool((BUILD / "tools" / "play").string() + " --run-dir " + run.string() +
+                        " --program _KADU --follow-chain " + options + " --keep " + kept.string(),
+                    base / "play.txt");
+}
+
+// fly on run directory dir.
+ToolRun fly(const fs::path& dir, const std::string& options)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return run_tool((BUILD / "tools" / "fly").string() + " --run-dir " + dir.string() + " " + options,
+                    fs::temp_directory_path() /
+                        ("vexo-round-trip-fly-" + std::string(info->name()) + "-" + dir.filename().string() + ".txt"));
 }
 
 double altitude(const PlbkBuffer& b, int n)
@@ -93,7 +89,7 @@ TEST(ConsoleRoundTrip, ACalibratedStickFliesAndTheRecordingReachesThePlaybackPag
     // the charts, Go. Simulator (from about 13 s): Up takes pitch under stick
     // steering at 25 s, the stick is pulled half way to the new aft stop from 40 s to 44 s, Esc ends
     // the flight at 50 s. Console again: P, Esc (saves PLBK.INI), Quit.
-    PlayRun r = play(handoff,
+    ToolRun r = play(handoff,
                        "--keys \"1.0:j,3.0:Enter,5.0:Enter,8.0:Enter,11:Enter,13:g,25:Up,50:Esc,60:p,63:Esc,65:q\""
                        " --stick \"0.5:20,30,3.5:230,240,5.5:60,200,40:60,220,44:60,200\" --until 120",
                        kept);
@@ -140,7 +136,7 @@ TEST(ConsoleRoundTrip, AnEditedWindTableIsFlownAsEdited)
     const fs::path kept = fs::temp_directory_path() / "vexo-round-trip-wind-kept";
     // W (table 1 lit), EDIT; point 1: direction 90, speed 20 kt; End; Yes;
     // EXIT; Quit.
-    PlayRun r = play(handoff,
+    ToolRun r = play(handoff,
                      "--keys \"1.0:w,2.0:e,3.0:Down,3.1:Down,3.2:F2,3.3:9,3.4:0,3.5:Enter,3.6:F2,3.7:2,3.8:0,"
                      "3.9:End,4.5:y,5.5:x,7:q\" --until 20",
                      kept);
@@ -148,12 +144,12 @@ TEST(ConsoleRoundTrip, AnEditedWindTableIsFlownAsEdited)
     EXPECT_EQ(r.fields["programs"], "_KADU");
     EXPECT_NE(r.fields["files_written"].find("VEXODATA/WindTbls.dat"), std::string::npos);
 
-    const auto calm = fly(BUILD / "run", "--slot 1 --wind 1 --until 60");
-    ASSERT_TRUE(calm.count("callouts"));
-    EXPECT_NE(calm.at("callouts").find("PREHACNM,WVEL0,"), std::string::npos) << calm.at("callouts");
-    const auto edited = fly(kept, "--slot 1 --wind 1 --until 60");
-    ASSERT_TRUE(edited.count("callouts"));
-    EXPECT_NE(edited.at("callouts").find("PREHACNM,WAZ90,WVEL"), std::string::npos) << edited.at("callouts");
+    ToolRun calm = fly(BUILD / "run", "--slot 1 --wind 1 --until 60");
+    ASSERT_EQ(calm.status, 0);
+    EXPECT_NE(calm.fields["callouts"].find("PREHACNM,WVEL0,"), std::string::npos) << calm.fields["callouts"];
+    ToolRun edited = fly(kept, "--slot 1 --wind 1 --until 60");
+    ASSERT_EQ(edited.status, 0);
+    EXPECT_NE(edited.fields["callouts"].find("PREHACNM,WAZ90,WVEL"), std::string::npos) << edited.fields["callouts"];
 }
 
 } // namespace
