@@ -6,15 +6,15 @@
 
 #include "console/console_draw.h"
 #include "console/console_state.h"
+#include "console/joystick_cal.h"
 #include "console/mouse_input.h"
 #include "console/page_keys.h"
 #include "console/pages.h"
-#include "console/joystick_cal.h"
 #include "console/screen_routines.h"
-#include "platform/basic.h"
-#include "platform/clock.h"
 #include "core/stick_cal.h"
 #include "core/stick_port.h"
+#include "platform/basic.h"
+#include "platform/clock.h"
 #include "platform/gfx.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
@@ -51,8 +51,6 @@ const std::array<StepText, 5> STEP3{{{38, " Release The Joystick. If your "},
                                      {62, "it now to center the blue circle,"},
                                      {74, "then re-execute Joystick Calibrate."},
                                      {86, "Otherwise, press ENTER when done."}}};
-
-void read_stick(int16_t& x, int16_t& y) { STICKPOSITION(x, y); }
 
 void print_centred(int cx, int y, const std::string& text)
 {
@@ -145,7 +143,7 @@ bool corner_step(const StickCalGeometry& g, int step, std::string& keys, int16_t
     for (;;) {
         key = key_or_button(mouse_present);
         if (!key.empty()) break;
-        read_stick(x, y);
+        STICKPOSITION(x, y);
         const std::string readout = step == 1 ? stick_step1_readout(x, y) : stick_step2_readout(x, y);
         MOUSE_HIDE();
         print_centred(g.cx(), g.y0 + 110, readout);
@@ -207,7 +205,7 @@ std::string strip_charts(const StickCalGeometry& g, const StickExtremes& e, int1
         std::string key = key_or_button(mouse_present);
         if (!key.empty()) return key;
         int16_t x = 0, y = 0;
-        read_stick(x, y);
+        STICKPOSITION(x, y);
         const int roll = stick_roll_column(g, e, x);
         const int pitch = stick_pitch_column(g, e, y);
         wait_retrace(frame);
@@ -259,7 +257,7 @@ void STICKCAL(int x0, int y0, int w, int h, std::string& keys, int16_t mouse_pre
     const platform::BiosStick bios = platform::bios_read_sticks();
     joystick_on = (bios.ax != 0 || bios.ay != 0 || bios.bx != 0 || bios.by != 0) ? 1 : 0;
     int16_t x = 0, y = 0;
-    read_stick(x, y);
+    STICKPOSITION(x, y);
     if (x > 0 || y > 0) joystick_on = 1;
     if (joystick_on == 0) {
         CLOCK_OFF();
@@ -324,7 +322,7 @@ void STICKCAL(int x0, int y0, int w, int h, std::string& keys, int16_t mouse_pre
     for (;;) {
         key = key_or_button(mouse_present);
         if (!key.empty()) break;
-        read_stick(x, y);
+        STICKPOSITION(x, y);
         const StickMarker m = stick_marker(g, e, x, y);
         wait_retrace(frame);
         MOUSE_HIDE();

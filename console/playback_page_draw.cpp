@@ -11,8 +11,8 @@
 #include "console/playback_page.h"
 #include "core/plbk_ini.h"
 #include "platform/basic.h"
-#include "platform/program.h"
 #include "platform/gfx.h"
+#include "platform/program.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "console/mouse_input.h"
 #include "console/pages.h"
 #include "console/wind_editor.h"
+#include "core/wind_tables.h"
 #include "platform/basic.h"
 #include "platform/gfx.h"
-#include "core/wind_tables.h"
 
 namespace {
 
