@@ -74,6 +74,8 @@ TEST_F(Dialogs, YesNoCancelAnswersByKeyEscOrClick)
 
 TEST_F(Dialogs, ConfirmDeleteLooksRight)
 {
+    start_console();
+    CLEAR_MESSAGES();
     type({"c"});
     run_page([&] { CONFIRM_DELETE(3); });
     expect_golden("confirm_delete");
@@ -81,6 +83,8 @@ TEST_F(Dialogs, ConfirmDeleteLooksRight)
 
 TEST_F(Dialogs, YesNoCancelLooksRight)
 {
+    start_console();
+    CLEAR_MESSAGES();
     print_message(1, "Save the changes?");
     type({"Esc"});
     std::string answer;

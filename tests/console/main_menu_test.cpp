@@ -106,6 +106,21 @@ TEST_F(MainMenu, OtherKeysExtendedKeysAndClicksBesideTheButtonsDoNothing)
     EXPECT_EQ(HELP_MODE, 0);
 }
 
+TEST_F(MainMenu, WithoutAMouseTheConsoleRunsOnTheKeyboardAlone)
+{
+    platform::set_mouse_available(false);
+    start_console();
+    fake_pages();
+    EXPECT_EQ(MOUSE_PRESENT, 0);
+    next_result = "ESC";
+    type({"click 90,380", "click 87,101"});
+    run_menu(1.0);
+    EXPECT_TRUE(entered.empty());
+    type({"s"});
+    run_menu(1.0);
+    EXPECT_EQ(entered, std::vector<std::string>{"S"});
+}
+
 struct PressCase {
     int16_t help_mode;
     std::string lit_before;

@@ -151,6 +151,23 @@ TEST(Play, UntilStopsAProgramThatWaits)
     EXPECT_EQ(r.fields["files_written"], "");
 }
 
+TEST(Play, TheStickIsThereFromItsTimeOn)
+{
+    // The options page switches the joystick row on when a stick answers.
+    const std::pair<std::string, int> cases[] = {{"0:128,128", 1}, {"0:none", 0}, {"0:200,60,1.5:none", 0},
+                                                 {"2.5:1,255", 0}};
+    for (const auto& [stick, on] : cases) {
+        const fs::path keep = scratch("keep");
+        PlayRun r = play("--program _KADU --until 30 --keys \"2:s,3:Esc,4:q\" --stick \"" + stick +
+                               "\" --keep " + keep.string());
+        EXPECT_EQ(r.fields["stopped"], "end") << stick << ": " << r.errors;
+        const std::vector<int> f = handoff_fields(keep);
+        ASSERT_EQ(f.size(), 12u) << stick;
+        EXPECT_EQ(f[2], on) << stick;
+        fs::remove_all(keep);
+    }
+}
+
 TEST(Play, BadRequestsAreRefusedNamingWhat)
 {
     const std::pair<std::string, std::string> cases[] = {

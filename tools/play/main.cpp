@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "platform/host_headless.h"
+#include "tools/play/runner.h"
 
 namespace fs = std::filesystem;
 
@@ -89,23 +90,13 @@ struct Options {
 
 double number(const std::string& text, const std::string& what)
 {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || !end || *end != '\0' || !std::isfinite(v))
+    double v = 0.0;
+    if (!play_args::to_number(text, v))
         usage("not a number for " + what + ": \"" + text + "\"");
     return v;
 }
 
-std::vector<std::string> split(const std::string& s, char sep)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(s);
-    while (std::getline(in, part, sep))
-        if (!part.empty())
-            parts.push_back(part);
-    return parts;
-}
+using play_args::split;
 
 // "T:A,B,T:A,B,...": items of a time and two numbers.
 std::vector<std::pair<double, std::pair<std::string, std::string>>> pairs(const std::string& s,

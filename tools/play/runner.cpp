@@ -64,14 +64,35 @@ private:
 
 double number(const std::string& s, const std::string& what)
 {
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || !end || *end != '\0' || !std::isfinite(v))
+    double v = 0.0;
+    if (!play_args::to_number(s, v))
         usage("not a number for " + what + ": \"" + s + "\"");
     return v;
 }
 
 } // namespace
+
+namespace play_args {
+
+bool to_number(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && std::isfinite(value);
+}
+
+std::vector<std::string> split(const std::string& s, char sep)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, sep))
+        if (!part.empty())
+            parts.push_back(part);
+    return parts;
+}
+
+} // namespace play_args
 
 int play_runner_main(int argc, char** argv, const char* program_name, program::Entry entry)
 {
@@ -97,11 +118,8 @@ int play_runner_main(int argc, char** argv, const char* program_name, program::E
         else if (a == "--ramdisk") ramdisk = value();
         else if (a == "--ramdisk-bytes") ramdisk_bytes = (long long)number(value(), a);
         else if (a == "--snap-at") {
-            std::stringstream list(value());
-            std::string t;
-            while (std::getline(list, t, ','))
-                if (!t.empty())
-                    snaps.emplace_back(number(t, "--snap-at"), t);
+            for (const std::string& t : play_args::split(value(), ','))
+                snaps.emplace_back(number(t, "--snap-at"), t);
         } else usage("unknown option " + a);
     }
     if (run_dir.empty() || result.empty())

@@ -13,6 +13,17 @@
 // written), error (a runtime error's message).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/program.h"
+
+// Command-line pieces that play and its runners share.
+namespace play_args {
+// True when the whole text is a finite number.
+bool to_number(const std::string& text, double& value);
+// The non-empty parts of s between separators.
+std::vector<std::string> split(const std::string& s, char sep);
+} // namespace play_args
 
 int play_runner_main(int argc, char** argv, const char* program_name, program::Entry entry);
