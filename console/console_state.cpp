@@ -1,6 +1,7 @@
 // The console's shared state and its key and clock helpers.
 #include "console/console_state.h"
 
+#include "platform/host.h"
 #include "platform/keyboard.h"
 
 std::string RUN_DIR;
@@ -43,10 +44,18 @@ int button_of(char key)
     return i == std::string::npos ? 0 : int(i) + 1;
 }
 
+// Seconds an idle poll gives back to the machine when a person is at the
+// screen: the menu and the pages poll for keys without end, and a key or a
+// click waits in its buffer meanwhile. The headless host keeps its own step.
+constexpr double IDLE_POLL_REST = 0.001;
+
 std::string console_key()
 {
     platform::EVENT_CHECK();
-    return platform::INKEY();
+    std::string key = platform::INKEY();
+    if (key.empty() && platform::host().interactive())
+        platform::host().sleep(IDLE_POLL_REST);
+    return key;
 }
 
 int extended_code(const std::string& key)

@@ -56,7 +56,9 @@ void apply_profile_pick(ResetPoint& point, const ProfilePick& pick, const Runway
             if (point.RP_APPROACH == 1)
                 MIN(OVERHEAD_TURN_LIMIT, t, psi);
             else
-                psi = pick.turn_angle;
+                // The stored start's own turn, but never more than the
+                // range leaves: the start stays at the marker's range.
+                MIN(pick.turn_angle, t, psi);
         } else {
             point.RP_APPROACH = 0;
             psi = t - STRAIGHT_IN_TRIM;
@@ -73,6 +75,11 @@ void apply_profile_pick(ResetPoint& point, const ProfilePick& pick, const Runway
             py = py + side * d * std::sin(psi);
         }
     }
+    // An overhead approach takes the cone on the other side of the centre
+    // line from the orbiter. A start placed on the cone's own side (on the
+    // cone, or on a tangent that has not crossed the centre line yet) flies
+    // that cone only as a straight-in approach.
+    if (point.RP_APPROACH == 1 && side * py > 0.0f) point.RP_APPROACH = 0;
     point.RP_RANGE = std::sqrt(px * px + py * py) / FT_PER_NM;
     float heading;
     MODULO(end.RWY_HEADING - side * psi * DEG_PER_RAD_SHORT, 360.0f, heading);

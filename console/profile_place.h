@@ -30,7 +30,11 @@ struct ProfilePick {
 };
 
 // Altitude, speeds, range, bearing, heading, roll and phase of point from
-// pick; the approach becomes straight-in where the range leaves less than
-// half a turn around the cone. Title, runway, end, entry point and the
-// approach-and-landing flag stay.
+// pick. The approach becomes straight-in where the range leaves less than
+// half a turn around the cone, and where an overhead start would lie on the
+// cone's own side of the centre line (an overhead approach takes the cone
+// across the centre line from the orbiter). A straight-in start keeps the
+// stored start's turn, or the turn the range leaves when that is less. A
+// start on the centre line turns around the right-hand cone. Title, runway,
+// end, entry point and the approach-and-landing flag stay.
 void apply_profile_pick(ResetPoint& point, const ProfilePick& pick, const RunwayEnd& end);

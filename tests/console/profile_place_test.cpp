@@ -132,4 +132,71 @@ TEST(ProfilePlace, OnTheCentreLineTheRightHandConeServes)
     EXPECT_NEAR(range / pick.range, 1.0f, 0.05f);
 }
 
+// The solver's view of a placed start: side and range to go.
+struct Solved {
+    int16_t side;
+    float range;
+};
+Solved solve_placed(const ResetPoint& p)
+{
+    const Vec<float, 2> at = profile_start_position(p, ksc33());
+    Solved s;
+    float cone_x, turn, radius;
+    NOMINAL_PROFILE(at, s.side, p.RP_PHASE, p.RP_APPROACH, p.RP_ENTRY, s.range, cone_x, turn, radius);
+    return s;
+}
+
+ProfilePick cone_pick(int16_t side, float turn, float radius, float range_nm)
+{
+    ProfilePick pick;
+    pick.side = side;
+    pick.cone_x = -42400.0f;
+    pick.turn_angle = turn;
+    pick.radius = radius;
+    pick.range = range_nm * FT_PER_NM;
+    return pick;
+}
+
+TEST(ProfilePlace, OverheadStartOnTheConesOwnSideBecomesStraightIn)
+{
+    // Three quarters of a turn around the right-hand cone: the start lies
+    // right of the centre line, where an overhead approach would take the
+    // left-hand cone.
+    ResetPoint p = acquisition_start();
+    p.RP_APPROACH = 1;
+    const ProfilePick pick = cone_pick(1, 2.0f, 20000.0f, 18.0f);
+    apply_profile_pick(p, pick, ksc33());
+    EXPECT_EQ(p.RP_APPROACH, 0);
+    EXPECT_GT(profile_start_position(p, ksc33())(2), 0.0f);
+    EXPECT_EQ(solve_placed(p).side, 1);
+}
+
+TEST(ProfilePlace, OverheadStartAcrossTheCentreLineStaysOverhead)
+{
+    // Far enough out that the tangent to the turn crosses the centre line.
+    ResetPoint p = acquisition_start();
+    p.RP_APPROACH = 1;
+    const ProfilePick pick = cone_pick(1, 2.0f, 14000.0f, 24.0f);
+    apply_profile_pick(p, pick, ksc33());
+    EXPECT_EQ(p.RP_APPROACH, 1);
+    EXPECT_LT(profile_start_position(p, ksc33())(2), 0.0f);
+    EXPECT_EQ(solve_placed(p).side, 1);
+}
+
+TEST(ProfilePlace, StraightInTurnNeverExceedsWhatTheRangeLeaves)
+{
+    // The stored start just inside the cone's x on the centre line has the
+    // whole turn still to fly; placed at 24 nm, the start keeps the
+    // marker's range to go instead of sitting at the cone's exit.
+    ResetPoint p = acquisition_start();
+    const ProfilePick pick = cone_pick(-1, float(2.0 * PI) - 0.01f, 26050.0f, 24.0f);
+    apply_profile_pick(p, pick, ksc33());
+    EXPECT_GT(p.RP_RANGE, 7.5f); // not at the cone's exit, 7 nm out
+    // On the cone with the turn the range leaves, t = (range - |x|) / radius.
+    const double t = (double(pick.range) - 42400.0) / 26050.0;
+    EXPECT_EQ(p.RP_PHASE, 2);
+    EXPECT_NEAR(std::fmod(p.RP_HEADING * DEG - 330.16 + 720.0, 360.0), t * DEG, 0.01);
+    EXPECT_EQ(solve_placed(p).side, -1);
+}
+
 } // namespace

@@ -77,6 +77,12 @@ TEST_F(ResetAction, EmptySlotIsNeverHandedOff)
     }
 }
 
+TEST_F(ResetAction, EmptySlotMessage)
+{
+    act(7, "G", {"Space"});
+    expect_golden("reset_empty_slot");
+}
+
 TEST_F(ResetAction, MissingSceneRefusesTheSlot)
 {
     ResetPoint p = slot(1);
@@ -87,6 +93,7 @@ TEST_F(ResetAction, MissingSceneRefusesTheSlot)
     act(8, "G", {"Space"});
     EXPECT_EQ(PAGE_ACTION, "E");
     EXPECT_EQ(CONFIRMED_SLOT, 2);
+    expect_golden("reset_no_scene");
     act(8, "Q");
     EXPECT_EQ(CONFIRMED_SLOT, 2);
     // Deleting it is refused the same way, and deletes nothing.

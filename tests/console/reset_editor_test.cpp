@@ -131,6 +131,18 @@ TEST_F(ResetEditor, ErrorPageReopensOnlyTheFailingItem)
     EXPECT_EQ(slot(8).RP_VEL, 600.0f);
 }
 
+TEST_F(ResetEditor, CancelOnTheProfilePageKeepsTheSlotAndTitleAsTyped)
+{
+    const auto before = file_bytes();
+    const ResetPoint entry = slot(1);
+    edit(1, {"F2", "0", "Enter", "F2", "a", "b", "Enter", "F2", "p", "r", "o", "f", "End", "c", "Esc"});
+    EXPECT_EQ(file_bytes(), before);
+    EXPECT_EQ(RESET_SLOT, 0);
+    EXPECT_EQ(RESET_POINT_BUFFER.RP_TITLE, "ab" + std::string(33, ' '));
+    EXPECT_EQ(RESET_POINT_BUFFER.RP_ALT, entry.RP_ALT);
+    EXPECT_EQ(RESET_POINT_BUFFER.RP_RANGE, entry.RP_RANGE);
+}
+
 TEST_F(ResetEditor, FormLooksRight)
 {
     edit(2, {"Esc"});
