@@ -16,6 +16,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/gfx.h"
+#include "platform/host.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
@@ -100,7 +101,12 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 void wait_retrace(double& last)
 {
-    while (basic::elapsed_since(last) < FRAME_SECONDS) platform::EVENT_CHECK();
+    while (basic::elapsed_since(last) < FRAME_SECONDS) {
+        platform::EVENT_CHECK();
+        // Before a person's screen, the rest of the frame time is given back
+        // to the machine; the headless host keeps its own step.
+        if (platform::host().interactive()) platform::host().sleep(0.001);
+    }
     last = basic::timer_precise();
     while ((vga::inp(vga::PORT_STATUS1) & 0x08) == 0) {
     }
