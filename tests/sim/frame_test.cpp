@@ -434,9 +434,9 @@ TEST_F(OutsideView, TheChaseViewTurnsTheAttitudeOnlyForTheScene)
 // cockpit view only, never over the orbiter.
 class HeadUpDisplayByView : public sim_test::SimRunDir {
 protected:
-    // Frames of the first second of slot 1, in the view given; the view page
-    // shown at the end.
-    std::vector<int> fly_a_second(bool outside)
+    // The first frame of slot 1 (its step fixed by the run reset, whatever
+    // the frame rate), in the view given; the view page it shows.
+    std::vector<int> first_frame(bool outside)
     {
         platform::HeadlessHost host;
         platform::set_host(&host);
@@ -445,8 +445,7 @@ protected:
         h.hud = 1;
         sim_test::write_handoff(data(), h);
         start_up();
-        while (SIM_TIME < 1.0f)
-            run_frame();
+        run_frame();
         EXPECT_EQ(HUD_LIST_READY, 1);
         std::vector<int> colours;
         for (int y = 0; y < 240; ++y)
@@ -471,8 +470,8 @@ protected:
 
 TEST_F(HeadUpDisplayByView, TheOutsideViewShowsTheOrbiterWithoutIt)
 {
-    EXPECT_GT(hud_pixels(fly_a_second(false)), 500);
-    EXPECT_EQ(hud_pixels(fly_a_second(true)), 0);
+    EXPECT_GT(hud_pixels(first_frame(false)), 500);
+    EXPECT_EQ(hud_pixels(first_frame(true)), 0);
 
     const std::string out = std::string(VEXO_BINARY_DIR) + "/test-output/frame";
     std::filesystem::create_directories(out);
