@@ -204,10 +204,15 @@ TEST(Fly, AFarSiteChangeInFlightKeepsTheViewWholeAndTheRunEnds)
     };
     const long before = hud_pixels(times.front());
     EXPECT_GT(before, 300);
-    for (size_t i = 1; i < times.size(); ++i) {
+    // Every picture of the flight after the change (the run may end before
+    // the last times), at least four.
+    const double ended = std::stod(f.fields["sim_seconds"]);
+    int after = 0;
+    for (size_t i = 1; i < times.size() && std::stod(times[i]) < ended; ++i, ++after) {
         const long n = hud_pixels(times[i]);
         EXPECT_GT(n, 300) << times[i] << " s: no head-up display";
         EXPECT_LT(n, 2 * before) << times[i] << " s: the head-up display piles up";
     }
+    EXPECT_GE(after, 4);
     fs::remove_all(snaps);
 }
