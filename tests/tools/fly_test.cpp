@@ -4,6 +4,7 @@
 
 #include "platform/png.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,11 @@ TEST(Fly, AFarSiteChangeInFlightKeepsTheViewWholeAndTheRunEnds)
     ASSERT_EQ(f.status, 0);
     const std::string result = f.fields["result"];
     EXPECT_TRUE(result == "crashed" || result == "landed" || result == "stalled" || result == "ended") << result;
+    // The site did change: the flight comes down nowhere near its runway.
+    const std::string x = f.fields["touchdown_x_ft"];
+    if (x != "n/a") {
+        EXPECT_GT(std::fabs(std::stod(x)), 1.0e6) << x;
+    }
 
     // Pixels of the head-up display's colour (palette 10, 0/60/0 of 63) in
     // the view.
