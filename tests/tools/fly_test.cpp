@@ -69,9 +69,9 @@ TEST(Fly, AFewSecondsFromASlotPrintEveryField)
     Flight f = fly("--slot 1 --until 3 --snap-at 0 --out " + snaps.string());
     ASSERT_EQ(f.status, 0);
     const std::vector<std::string> expected = {
-        "result",     "touchdown_x_ft", "touchdown_y_ft", "touchdown_keas", "touchdown_sink_fps",
-        "rollout_ft", "stop_x_ft",      "eval_codes",     "sim_seconds",    "frames",
-        "cpu_seconds", "callouts",      "chain"};
+        "result",     "touchdown_s", "touchdown_x_ft", "touchdown_y_ft", "touchdown_keas",
+        "touchdown_sink_fps", "rollout_ft", "stop_x_ft", "eval_codes", "sim_seconds",
+        "frames",     "cpu_seconds", "callouts",       "chain"};
     EXPECT_EQ(f.order, expected);
     const std::string result = f.fields["result"];
     EXPECT_TRUE(result == "timeout" || result == "crashed" || result == "stalled" ||
@@ -99,6 +99,20 @@ TEST(Fly, BadOptionsAreRefusedWithStatusTwo)
     EXPECT_EQ(fly("--slot 1 --keys 3:NoSuchKey").status, 2);
     EXPECT_EQ(fly("--slot 1 --snap-at 2").status, 2);   // no --out
     EXPECT_EQ(fly("--slot one").status, 2);
+    for (const char* fps : {"0", "-30", "1001", "59.5", "sixty", "nan"})
+        EXPECT_EQ(fly(std::string("--slot 1 --until 1 --fps ") + fps).status, 2) << fps;
+}
+
+TEST(Fly, TheFrameRateGivenPacesTheFlight)
+{
+    // The run reset's 0.1-s step holds for the first five frames (0.5 s);
+    // from then on the simulator steps by the measured frame time.
+    for (int fps : {30, 60, 120}) {
+        Flight f = fly("--slot 1 --until 3 --fps " + std::to_string(fps));
+        ASSERT_EQ(f.status, 0) << fps;
+        EXPECT_NEAR(std::stod(f.fields["frames"]), 5.0 + 2.5 * fps, 5.0) << fps;
+        EXPECT_NEAR(std::stod(f.fields["sim_seconds"]), 3.0, 0.05) << fps;
+    }
 }
 
 } // namespace
