@@ -167,6 +167,25 @@ TEST_F(MainMenu, PressingAButtonTogglesItAndPutsOutTheOthersOfItsGroup)
     HELP_MODE = 0;
 }
 
+TEST_F(MainMenu, ALitButtonPressedAgain)
+{
+    start_console();
+    fake_pages();
+    // R only goes off; J and W go off and still open their pages; P and S
+    // only go off.
+    const std::pair<char, bool> cases[] = {{'R', false}, {'J', true}, {'W', true}, {'P', false}, {'S', false}};
+    for (const auto& [key, opens] : cases) {
+        SCOPED_TRACE(key);
+        entered.clear();
+        next_result = "unchanged";
+        for (int i = 1; i <= 8; ++i) BUTTON_TABLE(i).STATE = HOT_KEYS[size_t(i - 1)] == key;
+        type({std::string(1, char(key + 32))});
+        run_menu(1.0);
+        EXPECT_EQ(entered.size(), opens ? 1u : 0u);
+        EXPECT_EQ(lit_buttons(), "");
+    }
+}
+
 TEST_F(MainMenu, ACalibrationThatHandsBackItsKeysPressesNoOtherButton)
 {
     start_console();

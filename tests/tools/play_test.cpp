@@ -168,6 +168,19 @@ TEST(Play, TheStickIsThereFromItsTimeOn)
     }
 }
 
+TEST(Play, FramesArePacedAtTheRateGiven)
+{
+    double last = 0.0;
+    for (int fps : {30, 60, 120}) {
+        PlayRun r = play("--program _VEXO --until 6 --fps " + std::to_string(fps));
+        EXPECT_EQ(r.fields["stopped"], "until") << fps;
+        const double frames = std::stod(r.fields["frames"]);
+        EXPECT_LE(frames, 6.0 * fps) << fps; // never more than fps a virtual second
+        EXPECT_GT(frames, 1.5 * last) << fps;
+        last = frames;
+    }
+}
+
 TEST(Play, BadRequestsAreRefusedNamingWhat)
 {
     const std::pair<std::string, std::string> cases[] = {

@@ -21,8 +21,10 @@
 // stopped= (end: a program ended without starting another; chain: the first
 // hand-over without --follow-chain; until: the time ran out; no-entry: the
 // next program has no runner in this build), files_written= (files created or
-// changed, relative to the run directory), snaps=, seconds= (virtual seconds
-// at the end).
+// changed, relative to the run directory), snaps=, frames= (presented: a
+// frame takes 1/fps virtual seconds, and a program that is shown from its
+// polls, as the console is, is shown every other frame time), seconds=
+// (virtual seconds at the end).
 //
 // Each program runs in its own runner executable (build/tools/play-runners/
 // NAME, one per program: the programs do not share their globals); a program
@@ -343,6 +345,7 @@ int main(int argc, char** argv)
     const auto before = contents(run);
 
     std::vector<std::string> programs, statuses, snaps;
+    long frames = 0;
     std::string name = o.program, next = "none", stopped = "end";
     double seconds = 0.0;
     for (int n = 0;; ++n) {
@@ -370,6 +373,8 @@ int main(int argc, char** argv)
         }
         statuses.push_back(r.at("status"));
         seconds = number(r.at("seconds"), "a runner's seconds");
+        if (r.count("frames"))
+            frames += long(number(r.at("frames"), "a runner's frames"));
         for (const std::string& s : split(r.count("snaps") ? r.at("snaps") : "", ','))
             snaps.push_back(fs::path(s).filename().string());
         const std::string exec = r.count("exec") ? r.at("exec") : "";
@@ -409,6 +414,7 @@ int main(int argc, char** argv)
               << "stopped=" << stopped << "\n"
               << "files_written=" << joined(written) << "\n"
               << "snaps=" << joined(snaps) << "\n"
+              << "frames=" << frames << "\n"
               << "seconds=" << secs << "\n";
 
     std::error_code ec;

@@ -32,6 +32,7 @@ public:
         std::copy(rgb, rgb + frame_.size(), frame_.begin());
         advance(frame_seconds_);
         last_present_ = elapsed();
+        ++frames_;
         while (next_snap_ < snaps_.size() && snaps_[next_snap_].first <= elapsed() + 1e-9) {
             const fs::path file = out_ / ("snap_" + snaps_[next_snap_].second + ".png");
             std::string error;
@@ -45,10 +46,12 @@ public:
     bool frame_due() override { return elapsed() - last_present_ >= frame_seconds_ - 1e-9; }
 
     const std::vector<std::string>& written() const { return written_; }
+    long frames() const { return frames_; }
 
 private:
     double frame_seconds_;
     double last_present_ = -1.0;
+    long frames_ = 0;
     std::vector<std::pair<double, std::string>> snaps_;
     size_t next_snap_ = 0;
     fs::path out_;
@@ -158,6 +161,7 @@ int play_runner_main(int argc, char** argv, const char* program_name, program::E
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", host.elapsed());
     r << "seconds=" << seconds << "\n";
+    r << "frames=" << host.frames() << "\n";
     r << "exec=" << (host.execs().empty() ? "" : host.execs().back().path) << "\n";
     std::string written;
     for (const std::string& w : host.written())
