@@ -21,6 +21,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -58,6 +59,18 @@ HAS_PLAYBACK_PAGE = os.path.exists(os.path.join(SOURCE_DIR, "console", "playback
 
 def log(text):
     print(text, flush=True)
+
+
+def recorded_seconds(path):
+    """Seconds from the first to the last recorded sample of a recording file."""
+    with open(path, "rb") as f:
+        data = f.read()[7:]
+    times = []
+    for k in range(len(data) // 52):
+        v = struct.unpack_from("<13i", data, 52 * k)
+        if v[0] or v[1] or v[2]:
+            times.append(v[11] / 1000.0)
+    return times[-1] - times[0] if len(times) > 1 else 0.0
 
 
 class ChainCase:
@@ -204,6 +217,9 @@ class ChainCase:
 
         # The replay: chosen on the console's playback page, or started as
         # the console's Go starts it.
+        span = recorded_seconds(os.path.join(self.run_dir, "VEXODATA", "PLBK1.DAT"))
+        speed = 2.0 if HAS_PLAYBACK_PAGE else 1.0
+        log(f"recorded {span:.1f} s, replayed at {speed:g} times real time")
         if HAS_PLAYBACK_PAGE:
             self.key(console, "p")
             time.sleep(SETTLE)
@@ -235,6 +251,12 @@ class ChainCase:
         if console is None:
             self.fail(f"the replay did not hand back to the console within {REPLAY_LIMIT:.0f} s")
         self.times["replay to console"] = time.monotonic() - t_replay
+        # The replay keeps its speed on the real clock: the recorded seconds
+        # over the speed, and the start of two programs.
+        expected = span / speed
+        if not expected - 0.5 <= self.times["replay to console"] <= expected + 2.5:
+            self.fail(f"{span:.1f} s recorded replayed at {speed:g} times real time took "
+                      f"{self.times['replay to console']:.2f} s")
         console = self.wait_for_window(CONSOLE_TITLE, "the console after the replay")
         time.sleep(SETTLE)
         self.quit_console(console)
