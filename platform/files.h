@@ -61,6 +61,10 @@ constexpr char RAMDISK_DRIVE = 'D'; // drive number 4
 void set_drive(char letter, const std::string& linux_dir);
 // Back to the start-up table: no drive mapped but D:, made on demand.
 void reset_drives();
+// A size for the drive, as a small RAM disk has (tests): a copy_file that
+// would take the files under its directory beyond bytes fails with "Disk
+// full". 0 (the start-up state): only the host's own limit.
+void set_drive_capacity(char letter, int64_t bytes);
 // The directory of a drive, "" when unmapped. The first question about D:
 // makes the RAM-disk directory (see ramdisk_dir).
 std::string drive_dir(char letter);
@@ -111,6 +115,9 @@ int try_mkdir(const std::string& dos_name);
 void mkdir(const std::string& dos_name);
 int try_rmdir(const std::string& dos_name);
 void rmdir(const std::string& dos_name);
+// CHDIR: the directory becomes the current directory (76 when it is missing).
+int try_chdir(const std::string& dos_name);
+void chdir(const std::string& dos_name);
 // Copies a file; the destination is replaced (never left longer than the
 // source). Returns 0 or the error number (53 when the source is missing, 61
 // when the disk is full); on failure no destination file is left.

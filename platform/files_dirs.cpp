@@ -183,6 +183,24 @@ void mkdir(const std::string& dos_name)
         fail(e, dos_name);
 }
 
+int try_chdir(const std::string& dos_name)
+{
+    std::string path;
+    if (int e = try_resolve(dos_name, path))
+        return e;
+    if (::chdir(path.c_str()) == 0)
+        return 0;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return ERR_PATH_NOT_FOUND;
+    return detail::error_from_errno(errno);
+}
+
+void chdir(const std::string& dos_name)
+{
+    if (int e = try_chdir(dos_name))
+        fail(e, dos_name);
+}
+
 int try_rmdir(const std::string& dos_name)
 {
     std::string path;
@@ -225,6 +243,10 @@ int copy_file(const std::string& from, const std::string& to)
     if (::stat(src.c_str(), &s1) == 0 && ::stat(dst.c_str(), &s2) == 0 && s1.st_dev == s2.st_dev &&
         s1.st_ino == s2.st_ino)
         return 0; // a file copied onto itself is already there
+
+    const int64_t room = detail::room_left(dst);
+    if (room >= 0 && ::stat(src.c_str(), &s1) == 0 && static_cast<int64_t>(s1.st_size) > room)
+        return failed(ERR_DISK_FULL);
 
     int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)

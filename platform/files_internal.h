@@ -46,6 +46,10 @@ int create_empty(const std::string& path);
 // written), else the error number.
 int check_creatable(const std::string& path);
 
+// Bytes a file at linux_path may still take on a drive given a capacity
+// (what the drive's other files leave of it), -1 when no capacity applies.
+int64_t room_left(const std::string& linux_path);
+
 enum class Kind { Missing, File, Directory, Other };
 Kind kind_of(const std::string& path);
 
@@ -67,5 +71,9 @@ std::string match_path(const std::string& base, const std::vector<std::string>& 
 // spelling first), or "" when there is none.
 std::string match_entry(const std::string& dir, const std::string& name);
 std::string join(const std::string& dir, const std::string& name);
+
+// Bytes a file at linux_path may still take on a drive given a capacity (the
+// capacity less what the drive holds besides that file), -1 on any other.
+int64_t room_left(const std::string& linux_path);
 
 } // namespace dos::detail

@@ -1,19 +1,28 @@
 // fly: one headless flight of the simulator from a reset point.
 //
-//   fly --run-dir DIR --slot N [--wind T] [--keys "T:KEY,..."]
+//   fly --run-dir DIR --slot N [--wind T] [--fps N] [--keys "T:KEY,..."]
 //       [--until stop|SECONDS] [--snap-at T,T,... --out DIR] [--snap-debrief FILE.png]
-//       [--limit SECONDS]
+//       [--set FIELD=VALUE,...] [--record DIR] [--trace FILE] [--limit SECONDS]
+//
+// --set changes hand-off fields (1 to 12, in file order) after the slot and
+// the wind. --record turns recording on and copies the recording (PLBK*.DAT
+// and PlbkArea.dat) into DIR after the run. --trace writes one line a frame:
+// SIM_TIME (s), R_ECI (ft), the body x and y axes (ATT_MATRIX rows 1 and 2),
+// pitch and roll (rad), blank-separated, at the end of the frame.
 //
 // The run directory is copied to a temporary working directory (the installed
 // one is never changed), whose hand-off file gets the slot and the wind table
 // (T 0 or no --wind: calm); every other hand-off field stays as installed.
 // The simulator then runs on the headless host with that directory as its
-// current directory. Times of --keys, --until and --snap-at are simulated
+// current directory, presenting --fps frames a second (default 60, the usual
+// display refresh; the simulator measures its frame time from the host's
+// clock, as it does in a window). Times of --keys, --until and --snap-at are simulated
 // seconds (SIM_TIME); KEY is a key name of the headless host (F3, Space, Up,
 // Esc, ...). Once the run has ended, every page the simulator shows is
 // answered with Enter until the program ends. The outcome is printed as
-// key=value lines; n/a means the run produced no such value (the event did
-// not happen, or the module that makes it is not built yet).
+// key=value lines (touchdown_s is the simulated time of the first ground
+// contact); n/a means the run produced no such value (the event did not
+// happen, or the module that makes it is not built yet).
 //
 // fly never waits without end: a program still running RUN_LIMIT virtual
 // seconds past the flight's limit is closed as a window is closed, and one
@@ -27,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -41,7 +51,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/frames.h"
 #include "core/handoff.h"
+#include "core/recording_file.h"
 
 #include "platform/files.h"
 #include "platform/host_headless.h"
@@ -82,21 +94,26 @@ struct Options {
     fs::path run_dir;
     int slot = -1;
     int wind = 0;
+    int fps = platform::HEADLESS_FRAME_RATE;
     std::vector<TimedKey> keys;
     double until = -1.0; // simulated seconds; < 0: until the run's end
     std::vector<std::string> snap_text;
     std::vector<double> snap_at;
     fs::path out;
     fs::path debrief_png; // the screen while the debriefing page is up
+    std::vector<std::pair<int, int>> fields; // hand-off field (1 to 12), value
+    fs::path record_dir;
+    fs::path trace;
     double wall_limit = WALL_LIMIT;
 };
 
 [[noreturn]] void usage(const std::string& why)
 {
     std::cerr << "fly: " << why << "\n"
-              << "usage: fly --run-dir DIR --slot N [--wind T] [--keys \"T:KEY,...\"]\n"
+              << "usage: fly --run-dir DIR --slot N [--wind T] [--fps N] [--keys \"T:KEY,...\"]\n"
               << "           [--until stop|SECONDS] [--snap-at T,T,... --out DIR]\n"
-              << "           [--snap-debrief FILE.png] [--limit SECONDS]\n";
+              << "           [--snap-debrief FILE.png] [--set FIELD=VALUE,...] [--record DIR]\n"
+              << "           [--trace FILE] [--limit SECONDS]\n";
     std::exit(2);
 }
 
@@ -139,6 +156,12 @@ Options parse(int argc, char** argv)
             o.slot = int(number(value(), "--slot"));
         } else if (a == "--wind") {
             o.wind = int(number(value(), "--wind"));
+        } else if (a == "--fps") {
+            const double fps = number(value(), "--fps");
+            if (!(fps >= 1 && fps <= platform::HEADLESS_MAX_FRAME_RATE) || fps != double(int(fps)))
+                usage("--fps takes a whole number of frames a second from 1 to " +
+                      std::to_string(platform::HEADLESS_MAX_FRAME_RATE));
+            o.fps = int(fps);
         } else if (a == "--keys") {
             for (const std::string& item : split(value(), ',')) {
                 size_t colon = item.find(':');
@@ -164,6 +187,20 @@ Options parse(int argc, char** argv)
             o.out = fs::absolute(value());
         } else if (a == "--snap-debrief") {
             o.debrief_png = fs::absolute(value());
+        } else if (a == "--set") {
+            for (const std::string& item : split(value(), ',')) {
+                const size_t eq = item.find('=');
+                if (eq == std::string::npos)
+                    usage("--set takes FIELD=VALUE: \"" + item + "\"");
+                const int field = int(number(item.substr(0, eq), "--set"));
+                if (field < 1 || field > 12)
+                    usage("a hand-off field is 1 to 12: \"" + item + "\"");
+                o.fields.emplace_back(field, int(number(item.substr(eq + 1), "--set")));
+            }
+        } else if (a == "--record") {
+            o.record_dir = fs::absolute(value());
+        } else if (a == "--trace") {
+            o.trace = fs::absolute(value());
         } else if (a == "--limit") {
             o.wall_limit = number(value(), "--limit");
             if (!(o.wall_limit > 0.0))
@@ -204,7 +241,12 @@ void write_handoff(const Options& o)
     options.RESET_SLOT = int16_t(o.slot);
     options.WIND_ON = o.wind > 0 ? 1 : 0;
     options.WIND_TABLE_NO = int16_t(std::max(o.wind, 0));
-    write_console_options(data, options);
+    if (!o.record_dir.empty())
+        options.STORE_PLAYBACK = 1;
+    std::array<int16_t, CONSOLE_OPTION_FIELDS> field = console_option_fields(options);
+    for (const auto& [f, v] : o.fields)
+        field[size_t(f - 1)] = int16_t(v);
+    write_console_options(data, console_options_from(field));
 }
 
 const Options* flight = nullptr;
@@ -319,9 +361,11 @@ int fly_in(const Options& o, const fs::path& work)
         fs::create_directories(o.out);
 
     FlyHost host;
+    host.set_frame_rate(o.fps);
     platform::set_host(&host);
 
     long frames = 0;
+    double touchdown_at = -1.0; // simulated seconds at the first ground contact
     bool timed_out = false;
     bool hung = false;
     bool answering = false;
@@ -370,9 +414,21 @@ int fly_in(const Options& o, const fs::path& work)
             out.push_back(quit);
         }
     };
+    std::FILE* trace = nullptr;
+    if (!o.trace.empty()) {
+        trace = std::fopen(o.trace.string().c_str(), "w");
+        if (!trace)
+            throw std::runtime_error("cannot write " + o.trace.string());
+    }
     set_callout_listener([&](const std::string& token) { callouts.push_back(token); });
     set_frame_listener([&]() {
         ++frames;
+        if (touchdown_at < 0.0 && TOUCHDOWN_LATCHED != 0)
+            touchdown_at = SIM_TIME;
+        if (trace)
+            std::fprintf(trace, "%.4f %.3f %.3f %.3f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", SIM_TIME,
+                         R_ECI(1), R_ECI(2), R_ECI(3), ATT_MATRIX(1, 1), ATT_MATRIX(2, 1), ATT_MATRIX(3, 1),
+                         ATT_MATRIX(1, 2), ATT_MATRIX(2, 2), ATT_MATRIX(3, 2), PITCH_ANGLE, ROLL_ANGLE);
         while (next_key < o.keys.size() && SIM_TIME >= o.keys[next_key].at)
             press(o.keys[next_key++].code, host.elapsed());
         while (next_snap < o.snap_at.size() && SIM_TIME >= o.snap_at[next_snap]) {
@@ -397,6 +453,17 @@ int fly_in(const Options& o, const fs::path& work)
     set_frame_listener(nullptr);
     set_callout_listener(nullptr);
     host.on_poll = nullptr;
+    if (trace)
+        std::fclose(trace);
+    if (!o.record_dir.empty()) {
+        std::error_code made;
+        fs::create_directories(o.record_dir, made);
+        for (const fs::directory_entry& e : fs::directory_iterator(work / "VEXODATA")) {
+            const std::string name = e.path().filename().string();
+            if (is_recording_file(name) || name == "PlbkArea.dat")
+                fs::copy_file(e.path(), o.record_dir / name, fs::copy_options::overwrite_existing);
+        }
+    }
 
     std::string result;
     if (hung)
@@ -440,7 +507,7 @@ int fly_in(const Options& o, const fs::path& work)
         std::cout << "error=" << program::last_error() << "\n";
     else if (result == "hang")
         std::cout << "error=no end within " << RUN_LIMIT << " s of virtual time after the flight's limit\n";
-    std::cout
+    std::cout << "touchdown_s=" << (touchdown_at >= 0.0 ? fixed(touchdown_at, 2) : na) << "\n"
               << "touchdown_x_ft=" << (touched ? fixed(TOUCHDOWN_X, 1) : na) << "\n"
               << "touchdown_y_ft=" << (touched ? fixed(TOUCHDOWN_Y, 1) : na) << "\n"
               << "touchdown_keas=" << (touched ? fixed(TOUCHDOWN_KEAS, 1) : na) << "\n"
