@@ -24,12 +24,7 @@ constexpr int LAST_Y = 239;
 // The bytes of every row from ya to yb of one column, under one mask.
 void column_run(int column, uint8_t mask, int ya, int yb)
 {
-    gc(GC_BIT_MASK, mask);
-    for (int y = ya; y <= yb; ++y) {
-        const uint16_t at = page_offset(y, column);
-        (void)vga::mem_read8(at);
-        vga::mem_write8(at, 0xFF);
-    }
+    for (int y = ya; y <= yb; ++y) write_masked(page_offset(y, column), mask);
 }
 
 void vertical(int x, int ya, int yb)
@@ -63,7 +58,7 @@ void horizontal(int y, int xa, int xb)
         full_from = ca + 1;
     }
     gc(GC_BIT_MASK, 0xFF);
-    for (int c = full_from; c < cb; ++c) vga::mem_write8(page_offset(y, c), 0xFF);
+    vga::mem_fill8(page_offset(y, full_from), 0xFF, cb - full_from);
     write_masked(page_offset(y, cb), rm);
 }
 

@@ -88,7 +88,7 @@ void fill_rows(int a, int b)
 }
 
 // Pixels xa..xb of row r (both in the window), each byte's mask ANDed with
-// pattern; a solid span (pattern FFh) writes its inner bytes 16 at a time.
+// pattern; a solid span (pattern FFh) fills its inner bytes in one call.
 void fill_span(int r, int xa, int xb, uint8_t pattern, bool solid)
 {
     const auto& t = column_tables();
@@ -101,9 +101,7 @@ void fill_span(int r, int xa, int xb, uint8_t pattern, bool solid)
     write_masked(page_offset(r, ca), static_cast<uint8_t>(lm & pattern));
     if (solid) {
         gc(GC_BIT_MASK, 0xFF);
-        int c = ca + 1;
-        for (; c + 1 < cb; c += 2) vga::mem_write16(page_offset(r, c), 0xFFFF);
-        if (c < cb) vga::mem_write8(page_offset(r, c), 0xFF);
+        vga::mem_fill8(page_offset(r, ca + 1), 0xFF, cb - ca - 1);
     } else {
         for (int c = ca + 1; c < cb; ++c) write_masked(page_offset(r, c), pattern);
     }

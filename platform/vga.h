@@ -81,6 +81,14 @@ void mem_write32(uint16_t offset, uint32_t value);
 // What count calls of mem_write32(offset + 4 * i, value) leave, for i = 0 up
 // (offsets wrap at 64 KiB), in one call: page clears and block fills.
 void mem_fill32(uint16_t offset, uint32_t value, int count);
+// What count calls of mem_write8(offset + i, value) leave, for i = 0 up
+// (offsets wrap at 64 KiB), in one call: the inner bytes of a filled span.
+void mem_fill8(uint16_t offset, uint8_t value, int count);
+// What outpw(PORT_GC_INDEX, 0x08 | mask << 8), mem_read8(offset) and then
+// mem_write8(offset, value) leave, in one call: the pixels of mask in one
+// byte (the bit mask register and the latches are left as those calls leave
+// them).
+void mem_write_masked(uint16_t offset, uint8_t mask, uint8_t value);
 uint16_t mem_read16(uint16_t offset);
 
 // Scan-out: the 640 x 480 picture a monitor shows now, 0x00RRGGBB per pixel.

@@ -36,6 +36,19 @@ constexpr LaneMasks LANE_MASKS = [] {
 }();
 constexpr uint32_t lanes_of(uint8_t planes) { return LANE_MASKS.of[planes & 0x0F]; }
 
+[[gnu::always_inline]] inline uint32_t latch_lanes(const Card& c)
+{
+    return uint32_t{c.latch[0]} | uint32_t{c.latch[1]} << 8 | uint32_t{c.latch[2]} << 16 |
+           uint32_t{c.latch[3]} << 24;
+}
+
+// The four planes' bytes at offset as a lane word.
+[[gnu::always_inline]] inline uint32_t plane_lanes(const Card& c, uint16_t offset)
+{
+    return uint32_t{c.plane[0][offset]} | uint32_t{c.plane[1][offset]} << 8 | uint32_t{c.plane[2][offset]} << 16 |
+           uint32_t{c.plane[3][offset]} << 24;
+}
+
 // The registers and latches a write depends on. They are read before any
 // plane store: the stores may alias them as far as the compiler knows.
 struct WriteRegs {
@@ -58,8 +71,7 @@ struct WriteRegs {
             lanes_of(c.gc[1]),
             c.gc[8],
             static_cast<uint8_t>(c.seq[2] & 0x0F),
-            uint32_t{c.latch[0]} | uint32_t{c.latch[1]} << 8 | uint32_t{c.latch[2]} << 16 |
-                uint32_t{c.latch[3]} << 24};
+            latch_lanes(c)};
 }
 
 [[gnu::always_inline]] inline uint8_t rotate_right(uint8_t v, int n)
@@ -99,14 +111,11 @@ struct WriteRegs {
     }
 }
 
-[[gnu::always_inline]] inline void write8(Card& c, uint16_t offset, uint8_t value)
+// The lane word a byte write of value stores, given the latches as a lane word.
+[[gnu::always_inline]] inline uint32_t lanes_written(const Card& c, uint8_t value, uint32_t latch)
 {
-    // Only what the write mode needs is decoded; every load still comes
-    // before the plane stores.
+    // Only what the write mode needs is decoded.
     const uint8_t mode = c.gc[5] & 3, rotate_function = c.gc[3];
-    const uint8_t map_mask = c.seq[2] & 0x0F;
-    const uint32_t latch = uint32_t{c.latch[0]} | uint32_t{c.latch[1]} << 8 | uint32_t{c.latch[2]} << 16 |
-                           uint32_t{c.latch[3]} << 24;
     uint32_t lanes = latch; // mode 1: latches copied as they are
     if (mode != 1) {
         const uint8_t rotated = rotate_right(value, rotate_function & 7);
@@ -125,7 +134,14 @@ struct WriteRegs {
         const uint32_t take = every_byte(bit_mask);
         lanes = (data & take) | (latch & ~take);
     }
-    store_lanes(c, offset, lanes, map_mask);
+    return lanes;
+}
+
+[[gnu::always_inline]] inline void write8(Card& c, uint16_t offset, uint8_t value)
+{
+    // Every load comes before the plane stores.
+    const uint8_t map_mask = c.seq[2] & 0x0F;
+    store_lanes(c, offset, lanes_written(c, value, latch_lanes(c)), map_mask);
 }
 
 // Lane p of a lane word repeated into every byte: a run word of plane p.
@@ -207,8 +223,7 @@ void fill_pattern(uint8_t* dst, uint32_t length, uint32_t run)
 
 [[gnu::always_inline]] inline uint8_t read8(Card& c, uint16_t offset)
 {
-    const uint32_t bytes = uint32_t{c.plane[0][offset]} | uint32_t{c.plane[1][offset]} << 8 |
-                           uint32_t{c.plane[2][offset]} << 16 | uint32_t{c.plane[3][offset]} << 24;
+    const uint32_t bytes = plane_lanes(c, offset);
     const uint8_t mode = c.gc[5], read_map = c.gc[4], compare = c.gc[2], dont_care = c.gc[7];
     for (int p = 0; p < 4; ++p) c.latch[p] = static_cast<uint8_t>(bytes >> (8 * p));
     if (!(mode & 0x08)) return static_cast<uint8_t>(bytes >> (8 * (read_map & 3)));
@@ -288,6 +303,35 @@ void mem_fill32(uint16_t offset, uint32_t value, int count)
         fill_pattern(bytes + offset, before_wrap, run[p]);
         if (length > before_wrap) fill_pattern(bytes, length - before_wrap, std::rotr(run[p], 8 * (before_wrap & 3)));
     }
+}
+
+void mem_fill8(uint16_t offset, uint8_t value, int count)
+{
+    if (count <= 0) return;
+    Card& c = the_card();
+    // Writes change no register or latch: every byte takes the same lanes.
+    const uint32_t lanes = lanes_written(c, value, latch_lanes(c));
+    const uint8_t map_mask = c.seq[2] & 0x0F;
+    const uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(count), PLANE_SIZE);
+    const uint32_t before_wrap = std::min(length, PLANE_SIZE - offset);
+    for (int p = 0; p < 4; ++p) {
+        if (!(map_mask & (1 << p))) continue;
+        uint8_t* const bytes = c.plane[p].data();
+        const uint8_t v = static_cast<uint8_t>(lanes >> (8 * p));
+        std::memset(bytes + offset, v, before_wrap);
+        if (length > before_wrap) std::memset(bytes, v, length - before_wrap);
+    }
+}
+
+void mem_write_masked(uint16_t offset, uint8_t mask, uint8_t value)
+{
+    Card& c = the_card();
+    c.gc_index = 0x08;
+    c.gc[8] = mask;
+    // The read loads the latches with the byte as it is.
+    const uint32_t latch = plane_lanes(c, offset);
+    for (int p = 0; p < 4; ++p) c.latch[p] = static_cast<uint8_t>(latch >> (8 * p));
+    store_lanes(c, offset, lanes_written(c, value, latch), c.seq[2] & 0x0F);
 }
 
 } // namespace vga

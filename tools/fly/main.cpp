@@ -224,6 +224,10 @@ int main(int argc, char** argv)
         fs::create_directories(o.out);
 
     platform::HeadlessHost host;
+    // No frame is made into a picture but the ones kept: the debriefing
+    // capture, and each --snap-at snapshot (made from the card as the frame
+    // just presented left it).
+    host.keep_frames(false);
     platform::set_host(&host);
     write_handoff(o);
 
