@@ -40,13 +40,25 @@ void whole_frames(benchmark::State& state, bool keep_frames)
 
     platform::HeadlessHost host;
     host.keep_frames(keep_frames);
-    bool timing = true;
+    bool timing = true, dismissing = false;
     // One iteration per frame; when the count is reached the run ends as F1 ends
-    // it in the air (no debriefing page).
+    // it in the air (no debriefing page). A flight that ends first has its
+    // debriefing page dismissed.
     set_frame_listener([&]() {
-        if (timing && !state.KeepRunning()) {
+        if (timing && RUN_ENDED == 0 && !state.KeepRunning()) {
             timing = false;
             RUN_ENDED = 1;
+        }
+        if (timing && RUN_ENDED != 0 && !dismissing) {
+            dismissing = true;
+            platform::InputEvent e;
+            e.scancode = platform::key_code("Enter");
+            for (int n = 0; n < 60; ++n) {
+                e.type = platform::InputEvent::Type::KeyDown;
+                host.add_event(host.elapsed() + 2.0 * (n + 1), e);
+                e.type = platform::InputEvent::Type::KeyUp;
+                host.add_event(host.elapsed() + 2.0 * (n + 1) + 0.05, e);
+            }
         }
     });
     const std::string self = (work / "_VEXO").string();
@@ -65,12 +77,13 @@ void BM_HeadlessFrameWithPicture(benchmark::State& state)
 {
     whole_frames(state, true);
 }
-BENCHMARK(BM_HeadlessFrameWithPicture)->Unit(benchmark::kMicrosecond);
+// The installed start flies about 10,000 frames before it ends.
+BENCHMARK(BM_HeadlessFrameWithPicture)->Unit(benchmark::kMicrosecond)->Iterations(4000);
 
 void BM_HeadlessFrameWithoutPicture(benchmark::State& state)
 {
     whole_frames(state, false);
 }
-BENCHMARK(BM_HeadlessFrameWithoutPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessFrameWithoutPicture)->Unit(benchmark::kMicrosecond)->Iterations(4000);
 
 } // namespace

@@ -106,12 +106,6 @@ void HUDGPRINT(const HudPoints& points, std::string_view text, std::string_view 
     }
 }
 
-// Every row from ya to yb of byte `column`, under mask.
-void column_bytes(int column, uint8_t mask, int ya, int yb)
-{
-    for (int y = ya; y <= yb; ++y) write_masked(page_offset(y, column), mask);
-}
-
 } // namespace
 
 void HUDEXEC(const HudPoints& points, int16_t line_count, std::string_view text, std::string_view font,
@@ -151,8 +145,8 @@ void DRAWHUD()
         vga::mem_write16(page_offset(y, 26), 0xFFFF);
         vga::mem_write16(page_offset(y, 51), 0xFFFF);
     }
-    for (int column : {26, 51}) column_bytes(column, 0xC0, 120, 239);
-    for (int column : {27, 52}) column_bytes(column, 0x03, 120, 239);
+    for (int column : {26, 51}) write_masked_column(column, 0xC0, 120, 239);
+    for (int column : {27, 52}) write_masked_column(column, 0x03, 120, 239);
 
     gc(GC_SET_RESET, 15);
     gc(GC_BIT_MASK, 0xFF);

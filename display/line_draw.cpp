@@ -21,12 +21,6 @@ namespace {
 constexpr int LAST_X = 639;
 constexpr int LAST_Y = 239;
 
-// The bytes of every row from ya to yb of one column, under one mask.
-void column_run(int column, uint8_t mask, int ya, int yb)
-{
-    for (int y = ya; y <= yb; ++y) write_masked(page_offset(y, column), mask);
-}
-
 void vertical(int x, int ya, int yb)
 {
     if (ya > yb) std::swap(ya, yb);
@@ -35,7 +29,7 @@ void vertical(int x, int ya, int yb)
     yb = std::min(yb, LAST_Y);
     if (ya > yb) return;
     const auto& t = column_tables();
-    column_run(t.byte_column[x], t.pixel_mask[x], ya, yb);
+    write_masked_column(t.byte_column[x], t.pixel_mask[x], ya, yb);
 }
 
 void horizontal(int y, int xa, int xb)

@@ -88,23 +88,23 @@ void fill_rows(int a, int b)
 }
 
 // Pixels xa..xb of row r (both in the window), each byte's mask ANDed with
-// pattern; a solid span (pattern FFh) fills its inner bytes in one call.
+// pattern. A solid span (pattern FFh) is one card call: its end bytes through
+// the latches, its inner bytes filled whole.
 void fill_span(int r, int xa, int xb, uint8_t pattern, bool solid)
 {
     const auto& t = column_tables();
     const int ca = t.byte_column[xa], cb = t.byte_column[xb];
     const uint8_t lm = t.left_mask[xa], rm = t.right_mask[xb];
+    if (solid) {
+        vga::mem_fill_span(page_offset(r, ca), cb - ca + 1, lm, rm, 0xFF);
+        return;
+    }
     if (ca == cb) {
         write_masked(page_offset(r, ca), static_cast<uint8_t>(lm & rm & pattern));
         return;
     }
     write_masked(page_offset(r, ca), static_cast<uint8_t>(lm & pattern));
-    if (solid) {
-        gc(GC_BIT_MASK, 0xFF);
-        vga::mem_fill8(page_offset(r, ca + 1), 0xFF, cb - ca - 1);
-    } else {
-        for (int c = ca + 1; c < cb; ++c) write_masked(page_offset(r, c), pattern);
-    }
+    vga::mem_write_masked_run(page_offset(r, ca + 1), cb - ca - 1, 1, pattern, 0xFF);
     write_masked(page_offset(r, cb), static_cast<uint8_t>(rm & pattern));
 }
 

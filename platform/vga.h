@@ -89,6 +89,15 @@ void mem_fill8(uint16_t offset, uint8_t value, int count);
 // byte (the bit mask register and the latches are left as those calls leave
 // them).
 void mem_write_masked(uint16_t offset, uint8_t mask, uint8_t value);
+// What count calls of mem_write_masked(offset + i * stride, mask, value) leave,
+// for i = 0 up (offsets wrap at 64 KiB), in one call: a pattern run, a column.
+void mem_write_masked_run(uint16_t offset, int count, int stride, uint8_t mask, uint8_t value);
+// A span of length bytes from offset written with value, in one call: what
+//   mem_write_masked(offset, first_mask, value),
+//   outpw(PORT_GC_INDEX, 0xFF08), mem_fill8(offset + 1, value, length - 2),
+//   mem_write_masked(offset + length - 1, last_mask, value)
+// leave, or for one byte mem_write_masked(offset, first_mask & last_mask, value).
+void mem_fill_span(uint16_t offset, int length, uint8_t first_mask, uint8_t last_mask, uint8_t value);
 uint16_t mem_read16(uint16_t offset);
 
 // Scan-out: the 640 x 480 picture a monitor shows now, 0x00RRGGBB per pixel.

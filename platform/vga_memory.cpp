@@ -111,37 +111,102 @@ struct WriteRegs {
     }
 }
 
-// The lane word a byte write of value stores, given the latches as a lane word.
-[[gnu::always_inline]] inline uint32_t lanes_written(const Card& c, uint8_t value, uint32_t latch)
+// A byte write of one value decoded once: what it stores depends then only on
+// the latches and the bit mask.
+struct ByteWrite {
+    uint8_t mode;
+    uint8_t function;
+    uint8_t mask_and; // mode 3: the rotated value, ANDed into the bit mask
+    uint8_t map_mask;
+    uint32_t data;    // lane word before the function: set/reset, the rotated value or the colour
+
+    // The lane word stored, given the latches as a lane word.
+    [[gnu::always_inline]] uint32_t lanes(uint32_t latch, uint8_t bit_mask) const
+    {
+        if (mode == 1) return latch; // latches copied as they are
+        const uint32_t take = every_byte(static_cast<uint8_t>(bit_mask & mask_and));
+        return (apply_function(data, latch, function) & take) | (latch & ~take);
+    }
+};
+
+[[gnu::always_inline]] inline ByteWrite byte_write(const Card& c, uint8_t value)
 {
     // Only what the write mode needs is decoded.
-    const uint8_t mode = c.gc[5] & 3, rotate_function = c.gc[3];
-    uint32_t lanes = latch; // mode 1: latches copied as they are
-    if (mode != 1) {
-        const uint8_t rotated = rotate_right(value, rotate_function & 7);
-        uint8_t bit_mask = c.gc[8];
-        uint32_t data;
-        switch (mode) {
-        case 0: {
-            const uint32_t enabled = lanes_of(c.gc[1]);
-            data = (lanes_of(c.gc[0]) & enabled) | (every_byte(rotated) & ~enabled);
-            break;
-        }
-        case 2: data = lanes_of(value); break;
-        default: data = lanes_of(c.gc[0]); bit_mask &= rotated; break; // mode 3: set/reset through the rotated mask
-        }
-        data = apply_function(data, latch, (rotate_function >> 3) & 3);
-        const uint32_t take = every_byte(bit_mask);
-        lanes = (data & take) | (latch & ~take);
+    ByteWrite w{static_cast<uint8_t>(c.gc[5] & 3), static_cast<uint8_t>((c.gc[3] >> 3) & 3), 0xFF,
+                static_cast<uint8_t>(c.seq[2] & 0x0F), 0};
+    switch (w.mode) {
+    case 0: {
+        const uint32_t enabled = lanes_of(c.gc[1]);
+        w.data = (lanes_of(c.gc[0]) & enabled) | (every_byte(rotate_right(value, c.gc[3] & 7)) & ~enabled);
+        break;
     }
-    return lanes;
+    case 2: w.data = lanes_of(value); break;
+    case 3: // set/reset through the rotated mask
+        w.data = lanes_of(c.gc[0]);
+        w.mask_and = rotate_right(value, c.gc[3] & 7);
+        break;
+    default: break;
+    }
+    return w;
+}
+
+// Bytes dst[0 .. n - 1] set to v; short runs without a call.
+[[gnu::always_inline]] inline void fill_bytes(uint8_t* dst, uint8_t v, uint32_t n)
+{
+    if (n >= 16) {
+        std::memset(dst, v, n);
+        return;
+    }
+    const uint64_t w8 = v * 0x0101010101010101ull;
+    if (n >= 8) {
+        std::memcpy(dst, &w8, 8);
+        std::memcpy(dst + n - 8, &w8, 8);
+    } else if (n >= 4) {
+        const uint32_t w4 = static_cast<uint32_t>(w8);
+        std::memcpy(dst, &w4, 4);
+        std::memcpy(dst + n - 4, &w4, 4);
+    } else {
+        if (n > 0) dst[0] = v;
+        if (n > 1) dst[1] = v;
+        if (n > 2) dst[2] = v;
+    }
+}
+
+// count bytes (at most a plane) of each plane of map_mask from offset on,
+// wrapping at 64 KiB, each plane its lane of lanes.
+[[gnu::always_inline]] inline void fill_lanes(Card& c, uint16_t offset, uint32_t count, uint32_t lanes,
+                                              uint8_t map_mask)
+{
+    const uint32_t before_wrap = std::min(count, PLANE_SIZE - offset);
+    for (int p = 0; p < 4; ++p) {
+        if (!(map_mask & (1 << p))) continue;
+        uint8_t* const bytes = c.plane[p].data();
+        const uint8_t v = static_cast<uint8_t>(lanes >> (8 * p));
+        fill_bytes(bytes + offset, v, before_wrap);
+        if (count > before_wrap) fill_bytes(bytes, v, count - before_wrap);
+    }
+}
+
+// A latch read of the byte at offset, then a write of w under bit_mask;
+// returns the latches loaded.
+[[gnu::always_inline]] inline uint32_t read_then_write(Card& c, uint16_t offset, const ByteWrite& w,
+                                                       uint8_t bit_mask)
+{
+    const uint32_t latch = plane_lanes(c, offset);
+    store_lanes(c, offset, w.lanes(latch, bit_mask), w.map_mask);
+    return latch;
+}
+
+[[gnu::always_inline]] inline void set_latches(Card& c, uint32_t latch)
+{
+    for (int p = 0; p < 4; ++p) c.latch[p] = static_cast<uint8_t>(latch >> (8 * p));
 }
 
 [[gnu::always_inline]] inline void write8(Card& c, uint16_t offset, uint8_t value)
 {
     // Every load comes before the plane stores.
-    const uint8_t map_mask = c.seq[2] & 0x0F;
-    store_lanes(c, offset, lanes_written(c, value, latch_lanes(c)), map_mask);
+    const ByteWrite w = byte_write(c, value);
+    store_lanes(c, offset, w.lanes(latch_lanes(c), c.gc[8]), w.map_mask);
 }
 
 // Lane p of a lane word repeated into every byte: a run word of plane p.
@@ -310,28 +375,51 @@ void mem_fill8(uint16_t offset, uint8_t value, int count)
     if (count <= 0) return;
     Card& c = the_card();
     // Writes change no register or latch: every byte takes the same lanes.
-    const uint32_t lanes = lanes_written(c, value, latch_lanes(c));
-    const uint8_t map_mask = c.seq[2] & 0x0F;
-    const uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(count), PLANE_SIZE);
-    const uint32_t before_wrap = std::min(length, PLANE_SIZE - offset);
-    for (int p = 0; p < 4; ++p) {
-        if (!(map_mask & (1 << p))) continue;
-        uint8_t* const bytes = c.plane[p].data();
-        const uint8_t v = static_cast<uint8_t>(lanes >> (8 * p));
-        std::memset(bytes + offset, v, before_wrap);
-        if (length > before_wrap) std::memset(bytes, v, length - before_wrap);
-    }
+    const ByteWrite w = byte_write(c, value);
+    fill_lanes(c, offset, std::min<uint32_t>(static_cast<uint32_t>(count), PLANE_SIZE),
+               w.lanes(latch_lanes(c), c.gc[8]), w.map_mask);
 }
 
 void mem_write_masked(uint16_t offset, uint8_t mask, uint8_t value)
 {
     Card& c = the_card();
+    const ByteWrite w = byte_write(c, value);
     c.gc_index = 0x08;
     c.gc[8] = mask;
-    // The read loads the latches with the byte as it is.
-    const uint32_t latch = plane_lanes(c, offset);
-    for (int p = 0; p < 4; ++p) c.latch[p] = static_cast<uint8_t>(latch >> (8 * p));
-    store_lanes(c, offset, lanes_written(c, value, latch), c.seq[2] & 0x0F);
+    set_latches(c, read_then_write(c, offset, w, mask));
+}
+
+void mem_write_masked_run(uint16_t offset, int count, int stride, uint8_t mask, uint8_t value)
+{
+    if (count <= 0) return;
+    Card& c = the_card();
+    const ByteWrite w = byte_write(c, value);
+    c.gc_index = 0x08;
+    c.gc[8] = mask;
+    uint32_t latch = 0;
+    for (int i = 0; i < count; ++i) latch = read_then_write(c, static_cast<uint16_t>(offset + i * stride), w, mask);
+    set_latches(c, latch);
+}
+
+void mem_fill_span(uint16_t offset, int length, uint8_t first_mask, uint8_t last_mask, uint8_t value)
+{
+    if (length <= 0) return;
+    Card& c = the_card();
+    const ByteWrite w = byte_write(c, value);
+    c.gc_index = 0x08;
+    if (length == 1) {
+        const uint8_t mask = first_mask & last_mask;
+        c.gc[8] = mask;
+        set_latches(c, read_then_write(c, offset, w, mask));
+        return;
+    }
+    // The inner bytes are written with the latches the first byte loaded.
+    const uint32_t first_latch = read_then_write(c, offset, w, first_mask);
+    if (length > 2)
+        fill_lanes(c, static_cast<uint16_t>(offset + 1), std::min<uint32_t>(static_cast<uint32_t>(length - 2), PLANE_SIZE),
+                   w.lanes(first_latch, 0xFF), w.map_mask);
+    c.gc[8] = last_mask;
+    set_latches(c, read_then_write(c, static_cast<uint16_t>(offset + length - 1), w, last_mask));
 }
 
 } // namespace vga

@@ -2,6 +2,7 @@
 // accesses they stand for, in every write mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -199,6 +200,67 @@ TEST(ByteByByte, MaskedWriteLeavesWhatBitMaskReadAndWriteLeave)
         ASSERT_TRUE(same_card_state(card(), *expected))
             << "trial " << trial << ": offset " << at << ", mask " << int(mask) << ", value " << int(value)
             << ", write mode " << (before->gc[5] & 3) << ", read mode " << ((before->gc[5] >> 3) & 1);
+    }
+}
+
+TEST(ByteByByte, MaskedRunLeavesWhatItsMaskedWritesLeave)
+{
+    std::mt19937 rng(80);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 300; ++trial) {
+        random_state(rng);
+        const FillCase span = random_span(rng);
+        const int count = std::min(span.count, 300);
+        const int stride = rng() % 2 ? 80 : static_cast<int>(rng() % 5);
+        const uint8_t mask = static_cast<uint8_t>(rng()), value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        for (int i = 0; i < count; ++i) {
+            const uint16_t at = static_cast<uint16_t>(span.offset + i * stride);
+            vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
+            (void)vga::mem_read8(at);
+            vga::mem_write8(at, value);
+        }
+        *expected = card();
+
+        card() = *before;
+        vga::mem_write_masked_run(span.offset, count, stride, mask, value);
+        ASSERT_TRUE(same_card_state(card(), *expected))
+            << "trial " << trial << ": offset " << span.offset << ", " << count << " bytes " << stride
+            << " apart, mask " << int(mask) << ", write mode " << (before->gc[5] & 3);
+    }
+}
+
+TEST(ByteByByte, SpanLeavesWhatItsEndsAndInnerFillLeave)
+{
+    std::mt19937 rng(40);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 300; ++trial) {
+        random_state(rng);
+        const FillCase span = random_span(rng);
+        const uint8_t first = static_cast<uint8_t>(rng()), last = static_cast<uint8_t>(rng());
+        const uint8_t value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        auto masked = [&](int i, uint8_t mask) {
+            const uint16_t at = static_cast<uint16_t>(span.offset + i);
+            vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
+            (void)vga::mem_read8(at);
+            vga::mem_write8(at, value);
+        };
+        if (span.count == 1) {
+            masked(0, first & last);
+        } else if (span.count > 1) {
+            masked(0, first);
+            vga::outpw(vga::PORT_GC_INDEX, 0xFF08);
+            for (int i = 1; i + 1 < span.count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i), value);
+            masked(span.count - 1, last);
+        }
+        *expected = card();
+
+        card() = *before;
+        vga::mem_fill_span(span.offset, span.count, first, last, value);
+        ASSERT_TRUE(same_card_state(card(), *expected))
+            << "trial " << trial << ": offset " << span.offset << ", " << span.count << " bytes, masks "
+            << int(first) << " " << int(last) << ", write mode " << (before->gc[5] & 3);
     }
 }
 
