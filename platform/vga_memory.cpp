@@ -111,8 +111,11 @@ struct WriteRegs {
     }
 }
 
-// A byte write of one value decoded once: what it stores depends then only on
-// the latches and the bit mask.
+// A byte write of one value decoded once. Whatever the write mode, function
+// and bit mask, each plane's new byte is (old & keep) ^ flip for two constant
+// bytes: replace keeps ~take and flips in data & take; AND keeps data | ~take;
+// OR keeps ~(data & take) and flips that in; XOR flips data & take; write
+// mode 1 keeps everything.
 struct ByteWrite {
     uint8_t mode;
     uint8_t function;
@@ -120,13 +123,26 @@ struct ByteWrite {
     uint8_t map_mask;
     uint32_t data;    // lane word before the function: set/reset, the rotated value or the colour
 
-    // The lane word stored, given the latches as a lane word.
-    [[gnu::always_inline]] uint32_t lanes(uint32_t latch, uint8_t bit_mask) const
+    struct Merge {
+        uint32_t keep, flip; // lane words
+        [[gnu::always_inline]] uint32_t operator()(uint32_t latch) const { return (latch & keep) ^ flip; }
+    };
+
+    [[gnu::always_inline]] Merge merge(uint8_t bit_mask) const
     {
-        if (mode == 1) return latch; // latches copied as they are
+        if (mode == 1) return {~0u, 0}; // latches copied as they are
         const uint32_t take = every_byte(static_cast<uint8_t>(bit_mask & mask_and));
-        return (apply_function(data, latch, function) & take) | (latch & ~take);
+        const uint32_t in = data & take;
+        switch (function) {
+        case 1: return {data | ~take, 0};
+        case 2: return {~in, in};
+        case 3: return {~0u, in};
+        default: return {~take, in};
+        }
     }
+
+    // The lane word stored, given the latches as a lane word.
+    [[gnu::always_inline]] uint32_t lanes(uint32_t latch, uint8_t bit_mask) const { return merge(bit_mask)(latch); }
 };
 
 [[gnu::always_inline]] inline ByteWrite byte_write(const Card& c, uint8_t value)
@@ -187,13 +203,13 @@ struct ByteWrite {
     }
 }
 
-// A latch read of the byte at offset, then a write of w under bit_mask;
-// returns the latches loaded.
-[[gnu::always_inline]] inline uint32_t read_then_write(Card& c, uint16_t offset, const ByteWrite& w,
-                                                       uint8_t bit_mask)
+// A latch read of the byte at offset, then a write through m; returns the
+// latches loaded.
+[[gnu::always_inline]] inline uint32_t read_then_write(Card& c, uint16_t offset, ByteWrite::Merge m,
+                                                       uint8_t map_mask)
 {
     const uint32_t latch = plane_lanes(c, offset);
-    store_lanes(c, offset, w.lanes(latch, bit_mask), w.map_mask);
+    store_lanes(c, offset, m(latch), map_mask);
     return latch;
 }
 
@@ -386,7 +402,7 @@ void mem_write_masked(uint16_t offset, uint8_t mask, uint8_t value)
     const ByteWrite w = byte_write(c, value);
     c.gc_index = 0x08;
     c.gc[8] = mask;
-    set_latches(c, read_then_write(c, offset, w, mask));
+    set_latches(c, read_then_write(c, offset, w.merge(mask), w.map_mask));
 }
 
 void mem_write_masked_run(uint16_t offset, int count, int stride, uint8_t mask, uint8_t value)
@@ -394,10 +410,32 @@ void mem_write_masked_run(uint16_t offset, int count, int stride, uint8_t mask, 
     if (count <= 0) return;
     Card& c = the_card();
     const ByteWrite w = byte_write(c, value);
+    const ByteWrite::Merge m = w.merge(mask);
     c.gc_index = 0x08;
     c.gc[8] = mask;
-    uint32_t latch = 0;
-    for (int i = 0; i < count; ++i) latch = read_then_write(c, static_cast<uint16_t>(offset + i * stride), w, mask);
+    // A byte's new value depends on that plane's old byte only, so the planes
+    // are run one after another; each ends with the latch its last read loaded.
+    const uint16_t last = static_cast<uint16_t>(offset + (count - 1) * stride);
+    uint32_t latch = plane_lanes(c, last);
+    const bool straight = stride == 1 && offset + static_cast<uint32_t>(count) <= PLANE_SIZE;
+    for (int p = 0; p < 4; ++p) {
+        if (!(w.map_mask & (1 << p))) continue;
+        const uint8_t keep = static_cast<uint8_t>(m.keep >> (8 * p)), flip = static_cast<uint8_t>(m.flip >> (8 * p));
+        uint8_t* const bytes = c.plane[p].data();
+        uint8_t old = 0;
+        if (straight) {
+            uint8_t* const run = bytes + offset;
+            old = run[count - 1];
+            for (int i = 0; i < count; ++i) run[i] = static_cast<uint8_t>((run[i] & keep) ^ flip);
+        } else {
+            for (int i = 0; i < count; ++i) {
+                uint8_t& b = bytes[static_cast<uint16_t>(offset + i * stride)];
+                old = b;
+                b = static_cast<uint8_t>((b & keep) ^ flip);
+            }
+        }
+        latch = (latch & ~(0xFFu << (8 * p))) | uint32_t{old} << (8 * p);
+    }
     set_latches(c, latch);
 }
 
@@ -410,16 +448,16 @@ void mem_fill_span(uint16_t offset, int length, uint8_t first_mask, uint8_t last
     if (length == 1) {
         const uint8_t mask = first_mask & last_mask;
         c.gc[8] = mask;
-        set_latches(c, read_then_write(c, offset, w, mask));
+        set_latches(c, read_then_write(c, offset, w.merge(mask), w.map_mask));
         return;
     }
     // The inner bytes are written with the latches the first byte loaded.
-    const uint32_t first_latch = read_then_write(c, offset, w, first_mask);
+    const uint32_t first_latch = read_then_write(c, offset, w.merge(first_mask), w.map_mask);
     if (length > 2)
         fill_lanes(c, static_cast<uint16_t>(offset + 1), std::min<uint32_t>(static_cast<uint32_t>(length - 2), PLANE_SIZE),
                    w.lanes(first_latch, 0xFF), w.map_mask);
     c.gc[8] = last_mask;
-    set_latches(c, read_then_write(c, static_cast<uint16_t>(offset + length - 1), w, last_mask));
+    set_latches(c, read_then_write(c, static_cast<uint16_t>(offset + length - 1), w.merge(last_mask), w.map_mask));
 }
 
 } // namespace vga
