@@ -8,7 +8,7 @@
 #include "display/screen.h"
 #include "platform/gfx.h"
 #include "platform/vga.h"
-#include "sim/support.h"
+#include "core/support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "display/planar_text.h"
 #include "platform/gfx.h"
 #include "sim/aero.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/guidance.h"
 #include "sim/instrument_data.h"
 #include "sim/runway.h"

@@ -14,7 +14,7 @@
 #include "sim/control_modes.h"
 #include "sim/eom.h"
 #include "sim/frame.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/guidance.h"
 #include "bench/bench_tables.h"

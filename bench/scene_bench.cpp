@@ -9,13 +9,13 @@
 #include <string>
 
 #include "display/scene.h"
-#include "display/scene_records.h"
+#include "core/scene_records.h"
 #include "display/screen.h"
 #include "platform/basic.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
 #include "platform/vga.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 
 namespace {
 

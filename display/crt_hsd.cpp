@@ -9,11 +9,10 @@
 #include "display/crt_draw.h"
 #include "display/crt_pages.h"
 #include "display/planar_text.h"
-#include "sim/clipper.h"
-#include "sim/frames.h"
-#include "sim/guidance.h"
-#include "sim/instrument_data.h"
-#include "sim/runway.h"
+#include "core/clipper.h"
+#include "core/frames.h"
+#include "core/vehicle_values.h"
+#include "core/guidance_display.h"
 
 using namespace crt;
 using crt::detail::pixel;
@@ -95,13 +94,13 @@ void labels(int16_t site, int16_t end_select, int16_t overhead, int16_t entry)
         at_label(8, 0, (site >= 0 && site < 10 ? "0" : "") + std::to_string(site));
         printed.site = site;
     }
-    if (RUNWAY_END1_NAME != printed.end1) {
-        at_label(4, 1, RUNWAY_END1_NAME);
-        printed.end1 = RUNWAY_END1_NAME;
+    if (RUNWAY_PLACEMENT.RUNWAY_END1_NAME != printed.end1) {
+        at_label(4, 1, RUNWAY_PLACEMENT.RUNWAY_END1_NAME);
+        printed.end1 = RUNWAY_PLACEMENT.RUNWAY_END1_NAME;
     }
-    if (RUNWAY_END2_NAME != printed.end2) {
-        at_label(4, 2, RUNWAY_END2_NAME);
-        printed.end2 = RUNWAY_END2_NAME;
+    if (RUNWAY_PLACEMENT.RUNWAY_END2_NAME != printed.end2) {
+        at_label(4, 2, RUNWAY_PLACEMENT.RUNWAY_END2_NAME);
+        printed.end2 = RUNWAY_PLACEMENT.RUNWAY_END2_NAME;
     }
     // "*" on the line of the active end, a blank on the other.
     const int16_t e = end_select == 1 ? 1 : 0;

@@ -14,11 +14,10 @@
 #include "display/crt_pages.h"
 #include "display/planar_text.h"
 #include "platform/vga.h"
-#include "sim/aero.h"
-#include "sim/frames.h"
-#include "sim/guidance.h"
-#include "sim/s_turn.h"
-#include "sim/traj_params.h"
+#include "core/frames.h"
+#include "core/guidance_display.h"
+#include "core/s_turn.h"
+#include "core/vehicle_values.h"
 
 using namespace crt;
 using crt::detail::hold;

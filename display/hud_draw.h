@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sim/hud_data.h"
+#include "core/hud_list.h"
 
 void DRAWHUD();
 // Lines, labels (in the 10-byte font, colour 10) and the seven symbols.

@@ -10,7 +10,7 @@
 
 #include "display/papi.h"
 #include "platform/checked.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 
 // Colour numbers from the farthest (1) to the nearest (8) shade of the night.
 using NightShades = checked::Array<int16_t, 1, 8, "NIGHT_SHADES">;

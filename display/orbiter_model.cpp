@@ -9,7 +9,7 @@
 #include "display/poly_fill.h"
 #include "display/poly_list.h"
 #include "display/scene.h"
-#include "display/scene_records.h"
+#include "core/scene_records.h"
 #include "platform/basic.h"
 #include "platform/files.h"
 #include "platform/program.h"

@@ -15,11 +15,10 @@
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/program.h"
-#include "sim/hud_data.h"
 
 PanelValues PANEL_VALUES;
 PanelLights PANEL_LIGHTS;
-void (*PANEL_HUD_INIT)() = &HUD_INIT;
+void (*PANEL_HUD_INIT)() = nullptr;
 
 namespace {
 

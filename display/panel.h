@@ -31,8 +31,8 @@ extern PanelLights PANEL_LIGHTS;
 // one ends the program naming it.
 void INSTRUMENT(PanelValues& values, PanelLights& lights);
 
-// Run at the end of the first call, once the panel is up. The simulator's
-// HUD_INIT unless the host puts another (the playback program: nothing).
+// Run at the end of the first call, once the panel is up.
+// Nothing unless the host program puts its own (the simulator: HUD_INIT).
 extern void (*PANEL_HUD_INIT)();
 
 // Forgets everything the panel keeps (picture loaded, files, last values

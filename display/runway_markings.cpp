@@ -9,7 +9,7 @@
 #include "display/rotate.h"
 #include "display/scene.h"
 #include "display/scene_file.h"
-#include "display/scene_records.h"
+#include "core/scene_records.h"
 #include "platform/basic.h"
 
 RunwayGeometry RUNWAY_GEOMETRY;

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "platform/checked.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 
 // The runway number's strokes: point j at (1..3, j).
 using DigitPoints = checked::Array2<float, 1, 3, 1, 10, "DIGIT_POINTS">;

@@ -16,7 +16,7 @@
 #include "display/rotate.h"
 #include "display/runway_markings.h"
 #include "display/scene_file.h"
-#include "display/scene_records.h"
+#include "core/scene_records.h"
 #include "display/screen.h"
 #include "platform/basic.h"
 #include "platform/gfx.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/checked.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 
 // Set by the host before the first call; EXTERIOR_VIEW, HUD_POWER and
 // CHUTE_STATE may change during the run.

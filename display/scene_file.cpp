@@ -10,7 +10,7 @@
 #include "display/poly_fill.h"
 #include "display/poly_list.h"
 #include "display/runway_markings.h"
-#include "display/scene_records.h"
+#include "core/scene_records.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/files.h"

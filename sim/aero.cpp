@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "core/atmos.h"
 #include "platform/basic.h"
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "sim/constants.h"
 #include "sim/control_modes.h"
 #include "sim/eom.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/runway.h"
 #include "sim/vexo.h"
 
 float CL = 0.0f, CD = 0.0f, CM = 0.0f, CN = 0.0f;
 int16_t STALL_FLAG = 0;
-float ALPHA_REF = 0.0f;
 float SPEED_OF_SOUND = 0.0f;
 int16_t STALL_ALPHA = 30;
 
@@ -290,18 +290,5 @@ void AERO()
 // 0.0023769 slug/ft^3, speed of sound 1116.425 ft/s.
 void ATMOS(float h, float& rho)
 {
-    const float H = h + RWY_ELEV; // ft above sea level
-    float theta;                   // temperature ratio
-    if (H < 36089.0f) {
-        theta = 1.0f - 6.87535e-6f * H;
-        const float t2 = theta * theta;
-        rho = 0.0023769f * t2 * t2 * std::sqrt(std::sqrt(theta));
-    } else if (H < 65617.0f) {
-        theta = 0.75187f;
-        rho = 0.000706129475f * std::exp(-4.80634e-5f * (H - 36089.0f));
-    } else {
-        theta = 0.68246f + 1.05778e-6f * H;
-        rho = 0.0023769f * 3.17175e-6f * std::pow(1.0f / theta, 35.1632f);
-    }
-    SPEED_OF_SOUND = 1116.425f * std::sqrt(theta);
+    atmosphere(h + RWY_ELEV, rho, SPEED_OF_SOUND);
 }

@@ -9,12 +9,13 @@
 // result wherever that did not overflow.
 #pragma once
 
+#include "core/vehicle_values.h"
+
 #include <cstdint>
 #include <string>
 
 extern float CL, CD, CM, CN; // body lift, drag, pitching and yawing moment coefficients
 extern int16_t STALL_FLAG;    // the angle of attack is beyond the stall limit
-extern float ALPHA_REF;       // degrees, read by the vertical situation pages
 extern float SPEED_OF_SOUND;  // ft/s, from the last ATMOS call
 extern int16_t STALL_ALPHA;   // whole degrees: the stall limit of the last AERO call
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/guidance.h"
 
 float PI = 0.0f;

@@ -5,16 +5,16 @@
 // the Earth's values, the eye offsets from Nz_gains.dat) and others are
 // refreshed later (ELEVON_RATE_LIMIT after every frame-time measurement).
 //
-// HALF_PI is the library's (sim/mathlib.h); EARTH_RADIUS is the frame
+// HALF_PI is the library's (core/mathlib.h); EARTH_RADIUS is the frame
 // module's (sim/frames.h), set here to its start value as well.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "display/scene_records.h"
+#include "core/scene_records.h"
 #include "platform/checked.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 
 // Angles.
 extern float PI;         // 3.14159274

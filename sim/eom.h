@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "display/scene_records.h"
+#include "core/scene_records.h"
 #include "platform/checked.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 
 extern Vec3S ACCEL_ECI;  // ft/s^2, total acceleration, Earth-centred axes
 extern Vec3S V_REL;      // ft/s, Earth-relative velocity V - Omega x R

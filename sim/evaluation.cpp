@@ -15,7 +15,7 @@
 #include "sim/aero.h"
 #include "sim/constants.h"
 #include "sim/runway.h"
-#include "sim/support.h"
+#include "core/support.h"
 #include "sim/vexo.h"
 #include "sim/voice.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 
 // Two-character codes (" 1" to " 9", "10" to "17"), in the order found.
 extern std::string EVAL_CODES;

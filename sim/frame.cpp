@@ -21,7 +21,7 @@
 #include "sim/control_modes.h"
 #include "sim/eom.h"
 #include "sim/evaluation.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/guidance.h"
 #include "sim/hud_data.h"

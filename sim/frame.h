@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "display/scene_records.h"
-#include "sim/mathlib.h"
+#include "core/scene_records.h"
+#include "core/mathlib.h"
 
 // Frame timing. Times of day are seconds since local midnight.
 extern float SIM_DT;        // s, integration and clock step, within [0.02, 0.5]

@@ -8,7 +8,7 @@
 #include "sim/constants.h"
 #include "sim/control_modes.h"
 #include "sim/frame.h"
-#include "sim/support.h"
+#include "core/support.h"
 #include "sim/vexo.h"
 #include "sim/voice.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "display/scene.h"
-#include "display/scene_records.h"
+#include "core/scene_records.h"
 
 extern int16_t GEAR_ARMED; // also set by the voice sequencer's arm-gear reminder
 inline int16_t& GEAR_LOWERED = VIEW_STATE.GEAR_LOWERED; // gear lowering has begun

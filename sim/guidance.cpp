@@ -14,11 +14,10 @@
 #include "sim/instrument_data.h"
 #include "sim/keyboard_unit.h"
 #include "sim/runway.h"
-#include "sim/s_turn.h"
+#include "core/s_turn.h"
 #include "sim/traj_params.h"
 #include "sim/vexo.h"
 
-GuidanceDisplay GUIDANCE_DISPLAY;
 float NZ_CMD = 0.0f;
 float ROLL_CMD = 0.0f;
 int16_t SB_CMD = 0;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 
 void FILTER(float k, float u, float& y, float dt)
 {

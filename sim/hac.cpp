@@ -4,7 +4,7 @@
 
 #include "sim/guidance.h"
 #include "sim/guidance_util.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 #include "sim/runway.h"
 
 float HAC_R2 = 0.0f;

@@ -13,12 +13,11 @@
 #include "sim/constants.h"
 #include "sim/control_modes.h"
 #include "sim/eom.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/guidance.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 #include "sim/traj_params.h"
 
-HudList HUD_LIST;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "sim/control_modes.h"
 #include "sim/eom.h"
 #include "sim/frame.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/keyboard_unit.h"
 #include "sim/runway.h"
@@ -16,7 +16,6 @@
 
 Vec3D R_SNAP;
 Vec3D V_SNAP;
-float NORMAL_ACCEL = 0.0f;
 float NZ_RATE = 0.0f;
 float NZ_PREV_TIME = 0.0f;
 float NEXT_NZ_TIME = 0.0f;

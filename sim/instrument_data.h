@@ -4,16 +4,17 @@
 // deviation and the PAPI state.
 #pragma once
 
+#include "core/vehicle_values.h"
+
 #include <cstdint>
 
 #include "sim/guidance.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 
 // Position and velocity as the normal-acceleration update last took them.
 extern Vec3D R_SNAP; // ft, inertial axes
 extern Vec3D V_SNAP; // ft/s
 
-extern float NORMAL_ACCEL; // ft/s^2, filtered specific force along -body z (positive pulling up)
 extern float NZ_RATE;      // ft/s^3
 extern float NZ_PREV_TIME; // s
 extern float NEXT_NZ_TIME; // s of SIM_TIME when the next update is due

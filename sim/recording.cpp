@@ -8,7 +8,7 @@
 #include "platform/basic.h"
 #include "platform/files.h"
 #include "sim/frame.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/runway.h"
 #include "sim/vexo.h"
@@ -16,36 +16,6 @@
 PlbkBuffer PLBK_BUFFER;
 int16_t SAMPLE_COUNT = 0;
 int16_t PLBK_BLOCK = 0;
-
-namespace {
-
-// "PLBK", one or more decimal digits, ".DAT", in any case: the names the
-// simulator writes and the playback program reads in order.
-bool is_recording_file(const std::string& name)
-{
-    if (name.size() < 9) return false;
-    const std::string upper = basic::UCASE(name);
-    if (upper.compare(0, 4, "PLBK") != 0 || upper.compare(upper.size() - 4, 4, ".DAT") != 0) return false;
-    for (size_t i = 4; i < upper.size() - 4; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(upper[i]))) return false;
-    return true;
-}
-
-// The buffer's bytes as the file holds them: little-endian, element (1, 1) first.
-std::vector<uint8_t> buffer_bytes()
-{
-    std::vector<uint8_t> bytes(PLBK_BUFFER_BYTES);
-    size_t at = 0;
-    for (int32_t v : PLBK_BUFFER) {
-        dos::put_i32(bytes, at, v);
-        at += 4;
-    }
-    return bytes;
-}
-
-} // namespace
-
-std::string plbk_file_name(int n) { return "PLBK" + std::to_string(n) + ".DAT"; }
 
 void take_plbk_sample()
 {
@@ -74,7 +44,7 @@ void SAVE_PLBK_BLOCK()
 {
     if (STORE_PLAYBACK != 0) {
         PLBK_BLOCK = int16_t(PLBK_BLOCK + 1);
-        dos::bsave(DATA_PATH + plbk_file_name(PLBK_BLOCK), buffer_bytes());
+        write_plbk_file(DATA_PATH, PLBK_BLOCK, PLBK_BUFFER);
     }
     CLEAR_PLBK_BUFFER();
 }
@@ -96,9 +66,5 @@ void start_recording()
     for (const std::string& name : dos::list_files(DATA_PATH + "PLBK*.DAT"))
         if (is_recording_file(name)) dos::kill(DATA_PATH + name);
 
-    dos::TextOutput area(DATA_PATH + "PlbkArea.dat");
-    area.print(SCENE_REF_FILE).newline();
-    area.print(SCENE_OPTIONS.SCENE_FILE).newline();
-    area.print(RUNWAY_NAME).newline();
-    area.close();
+    write_plbk_area(DATA_PATH, PlbkArea{SCENE_REF_FILE, SCENE_OPTIONS.SCENE_FILE, RUNWAY_NAME});
 }

@@ -9,7 +9,7 @@
 #include "sim/constants.h"
 #include "sim/eom.h"
 #include "sim/evaluation.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/guidance.h"
 #include "sim/instrument_data.h"
 #include "sim/runway.h"
@@ -69,7 +69,7 @@ void STORE_RESET_POINT()
     // the next frame and cannot move the slot being written.
     RESET_STORE_REQUEST = 0;
 
-    dos::RecordFile file(DATA_PATH + "resetpts.dat", RESET_POINT_BYTES);
+    dos::RecordFile file(DATA_PATH + RESET_POINT_FILE, RESET_POINT_BYTES);
     const int64_t slots = std::min<int64_t>(file.records(), RESET_SLOTS);
     int16_t slot = 0;
     for (int16_t s = 1; s <= slots; ++s) {

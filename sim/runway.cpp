@@ -13,7 +13,7 @@
 #include "sim/control_modes.h"
 #include "sim/eom.h"
 #include "sim/frame.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/guidance.h"
 #include "sim/instrument_data.h"
@@ -41,8 +41,6 @@ int16_t SCENE_REF_KNOWN = 0;
 std::string SCENE_REF_FILE;
 
 Vec3S RUNWAY_ORIGIN;
-Vec3S RUNWAY_POS;
-Vec3S RUNWAY_VEL;
 
 int16_t HAC_OVERHEAD_LAST = 0;
 int16_t ENTRY_POINT_NEP = 0;
@@ -62,60 +60,11 @@ Vec3S EARTH_FIXED_R; // ft
 Vec3S EARTH_FIXED_V; // ft/s
 Vec3S RELATIVE_R;    // ft, from the runway end
 
-constexpr const char* RUNWAY_LIBRARY = "rwy_lib.dat";
-constexpr const char* RESET_POINT_FILE = "resetpts.dat";
 // The Earth's radius in nautical miles, for the start point's offset.
 constexpr float EARTH_RADIUS_NM = 3443.934f;
 
-// The record padded with zeros to its full length, so that a short span (a
-// record cut off at the end of the file) reads as zeros and blanks.
-template <size_t N>
-std::array<uint8_t, N> whole_record(std::span<const uint8_t> bytes)
-{
-    std::array<uint8_t, N> rec{};
-    for (size_t i = 0; i < N && i < bytes.size(); ++i) rec[i] = bytes[i];
-    return rec;
-}
-
-// The first end's fields follow its name after two unread bytes (name at 0,
-// fields from 7); the second end's follow its name at once (29, from 34).
-RunwayEnd decode_end(std::span<const uint8_t> rec, size_t name_at, size_t fields_at)
-{
-    RunwayEnd end;
-    end.RWY_NAME = dos::get_str(rec, name_at, 5);
-    end.RWY_LAT = dos::get_f32(rec, fields_at);
-    end.RWY_LON = dos::get_f32(rec, fields_at + 4);
-    end.RWY_HEADING = dos::get_f32(rec, fields_at + 8);
-    end.RWY_ELEV = dos::get_f32(rec, fields_at + 12);
-    end.RWY_HDG_OFFSET = dos::get_f32(rec, fields_at + 16);
-    end.RWY_CODE = dos::get_i16(rec, fields_at + 20);
-    return end;
-}
-
-void encode_end(std::span<uint8_t> rec, size_t name_at, size_t fields_at, const RunwayEnd& end)
-{
-    dos::put_str(rec, name_at, 5, end.RWY_NAME);
-    dos::put_f32(rec, fields_at, end.RWY_LAT);
-    dos::put_f32(rec, fields_at + 4, end.RWY_LON);
-    dos::put_f32(rec, fields_at + 8, end.RWY_HEADING);
-    dos::put_f32(rec, fields_at + 12, end.RWY_ELEV);
-    dos::put_f32(rec, fields_at + 16, end.RWY_HDG_OFFSET);
-    dos::put_i16(rec, fields_at + 20, end.RWY_CODE);
-}
-
-std::string digits(long n) { return std::to_string(n); }
-
 // -1, 0 or +1.
 int16_t sign_of(float x) { return x > 0.0f ? int16_t(1) : x < 0.0f ? int16_t(-1) : int16_t(0); }
-
-ResetPoint read_reset_point(int16_t slot)
-{
-    dos::RecordFile file(DATA_PATH + RESET_POINT_FILE, RESET_POINT_BYTES);
-    ResetPoint point;
-    if (slot >= 1) point = decode_reset_point(file.get(slot));
-    file.close();
-    return point;
-}
 
 // Steps 1 to 12 of the reset: the run's clocks, flags and filters.
 void clear_run_state()
@@ -235,88 +184,13 @@ void place_orbiter()
 
 } // namespace
 
-// ---- Records ------------------------------------------------------------------
-
-RunwayRecord decode_runway_record(std::span<const uint8_t> bytes)
-{
-    const auto rec = whole_record<RUNWAY_RECORD_BYTES>(bytes);
-    RunwayRecord r;
-    r.END1 = decode_end(rec, 0, 7);
-    r.END2 = decode_end(rec, 29, 34);
-    return r;
-}
-
-std::array<uint8_t, RUNWAY_RECORD_BYTES> encode_runway_record(const RunwayRecord& record)
-{
-    std::array<uint8_t, RUNWAY_RECORD_BYTES> rec{};
-    encode_end(rec, 0, 7, record.END1);
-    encode_end(rec, 29, 34, record.END2);
-    return rec;
-}
-
-ResetPoint decode_reset_point(std::span<const uint8_t> bytes)
-{
-    const auto rec = whole_record<RESET_POINT_BYTES>(bytes);
-    ResetPoint p;
-    p.RP_TITLE = dos::get_str(rec, 0, 35);
-    p.RP_ALT = dos::get_f32(rec, 35);
-    p.RP_VEL = dos::get_f32(rec, 39);
-    p.RP_HDOT = dos::get_f32(rec, 43);
-    p.RP_RANGE = dos::get_f32(rec, 47);
-    p.RP_BEARING = dos::get_f32(rec, 51);
-    p.RP_HEADING = dos::get_f32(rec, 55);
-    p.RP_RUNWAY = dos::get_i16(rec, 59);
-    p.RP_RWY_END = dos::get_i16(rec, 61);
-    p.RP_APPROACH = dos::get_i16(rec, 63);
-    p.RP_ENTRY = dos::get_i16(rec, 65);
-    p.RP_ROLL = dos::get_f32(rec, 67);
-    p.RP_RESERVED = dos::get_i16(rec, 71);
-    p.RP_AL_MODE = dos::get_i16(rec, 73);
-    p.RP_PHASE = dos::get_i16(rec, 75);
-    return p;
-}
-
-std::array<uint8_t, RESET_POINT_BYTES> encode_reset_point(const ResetPoint& p)
-{
-    std::array<uint8_t, RESET_POINT_BYTES> rec{};
-    dos::put_str(rec, 0, 35, p.RP_TITLE);
-    dos::put_f32(rec, 35, p.RP_ALT);
-    dos::put_f32(rec, 39, p.RP_VEL);
-    dos::put_f32(rec, 43, p.RP_HDOT);
-    dos::put_f32(rec, 47, p.RP_RANGE);
-    dos::put_f32(rec, 51, p.RP_BEARING);
-    dos::put_f32(rec, 55, p.RP_HEADING);
-    dos::put_i16(rec, 59, p.RP_RUNWAY);
-    dos::put_i16(rec, 61, p.RP_RWY_END);
-    dos::put_i16(rec, 63, p.RP_APPROACH);
-    dos::put_i16(rec, 65, p.RP_ENTRY);
-    dos::put_f32(rec, 67, p.RP_ROLL);
-    dos::put_i16(rec, 71, p.RP_RESERVED);
-    dos::put_i16(rec, 73, p.RP_AL_MODE);
-    dos::put_i16(rec, 75, p.RP_PHASE);
-    return rec;
-}
-
-bool reset_point_empty(const ResetPoint& p)
-{
-    return p.RP_ALT == 0.0f && p.RP_VEL == 0.0f && p.RP_HDOT == 0.0f;
-}
-
 // ---- Runway library ---------------------------------------------------------------
 
-int16_t runway_site_count()
-{
-    dos::RecordFile file(DATA_PATH + RUNWAY_LIBRARY, RUNWAY_RECORD_BYTES, dos::Create::MustExist);
-    const int64_t n = file.records();
-    file.close();
-    return int16_t(n > 32767 ? 32767 : n);
-}
+int16_t runway_site_count() { return runway_record_count(DATA_PATH); }
 
 void LOAD_RUNWAY()
 {
-    dos::RecordFile file(DATA_PATH + RUNWAY_LIBRARY, RUNWAY_RECORD_BYTES, dos::Create::MustExist);
-    RUNWAY_RECORD = RUNWAY_SITE >= 1 ? decode_runway_record(file.get(RUNWAY_SITE)) : RunwayRecord{};
-    file.close();
+    RUNWAY_RECORD = read_runway_record(DATA_PATH, RUNWAY_SITE);
     RUNWAY_SITE_LOADED = RUNWAY_SITE;
 }
 
@@ -398,28 +272,11 @@ void RUNWAY_FRAME()
 
 // ---- Run reset ----------------------------------------------------------------------
 
-std::string reset_point_refusal(int16_t slot, const ResetPoint& p, int16_t sites)
-{
-    const std::string name = "RESET POINT " + digits(slot);
-    if (slot == 0) return "NO RESET POINT SELECTED";
-    if (slot < 1 || slot > RESET_SLOTS) return name + " IS OUT OF RANGE (1 TO " + digits(RESET_SLOTS) + ")";
-    if (reset_point_empty(p)) return name + " IS EMPTY";
-    for (float v : {p.RP_ALT, p.RP_VEL, p.RP_HDOT, p.RP_RANGE, p.RP_BEARING, p.RP_HEADING, p.RP_ROLL})
-        if (!std::isfinite(v)) return name + " IS DAMAGED";
-    if (p.RP_RUNWAY < 1 || p.RP_RUNWAY > sites) return name + ": NO RUNWAY SITE " + digits(p.RP_RUNWAY);
-    if (p.RP_RWY_END != 0 && p.RP_RWY_END != 1) return name + ": NO RUNWAY END " + digits(p.RP_RWY_END);
-    if (p.RP_PHASE < 1 || p.RP_PHASE > 4) return name + ": NO GUIDANCE PHASE " + digits(p.RP_PHASE);
-    // With no horizontal speed left there is no heading to fly and no
-    // local-vertical frame to start the attitude from.
-    if (!(p.RP_VEL > std::fabs(p.RP_HDOT))) return name + ": SINK RATE NOT BELOW SPEED";
-    return "";
-}
-
 void RUN_RESET()
 {
     // The record is read and checked first, so that a refused slot leaves the
     // old recording and every file as they were.
-    RESET_POINT = read_reset_point(RESET_SLOT);
+    RESET_POINT = read_reset_point(DATA_PATH, RESET_SLOT);
     const std::string refusal = reset_point_refusal(RESET_SLOT, RESET_POINT, runway_site_count());
     if (!refusal.empty()) refuse_run(refusal);
 

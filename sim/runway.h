@@ -8,68 +8,18 @@
 // their byte layouts, for every program that reads or writes them.
 #pragma once
 
+#include "core/vehicle_values.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "display/scene_records.h"
-#include "sim/mathlib.h"
+#include "core/scene_records.h"
+#include "core/mathlib.h"
 
-// ---- Records ------------------------------------------------------------------
-
-// One runway end of a RUNWAY_RECORD. Angles in degrees, elevation in ft.
-struct RunwayEnd {
-    std::string RWY_NAME = "     "; // 5 characters; the 4th and 5th are the runway number
-    float RWY_LAT = 0.0f;           // positive north
-    float RWY_LON = 0.0f;           // positive east
-    float RWY_HEADING = 0.0f;       // true heading of the runway, from north toward east
-    float RWY_ELEV = 0.0f;          // field elevation, ft
-    float RWY_HDG_OFFSET = 0.0f;    // added to the displayed heading to give the true heading
-    int16_t RWY_CODE = 0;           // colour of the runway markings the scene builds
-};
-
-// Record n of rwy_lib.dat is landing site n: its two runway ends.
-struct RunwayRecord {
-    RunwayEnd END1; // name at byte 0
-    RunwayEnd END2; // name at byte 29
-};
-
-constexpr int RUNWAY_RECORD_BYTES = 56;
-
-// Fields of a 56-byte record; the two bytes after the first name are not read.
-// Bytes beyond a shorter span read as zeros (a record past the end of the file).
-RunwayRecord decode_runway_record(std::span<const uint8_t> bytes);
-// The 56 bytes of a record (the unread bytes 0, names blank padded or cut).
-std::array<uint8_t, RUNWAY_RECORD_BYTES> encode_runway_record(const RunwayRecord& record);
-
-// A start state of ResetPts.DAT (slot n is record n). Angles in rad.
-struct ResetPoint {
-    std::string RP_TITLE = std::string(35, ' ');
-    float RP_ALT = 0.0f;     // ft
-    float RP_VEL = 0.0f;     // ft/s, Earth-relative speed including the vertical part
-    float RP_HDOT = 0.0f;    // ft/s, positive upward
-    float RP_RANGE = 0.0f;   // nautical miles from the runway end
-    float RP_BEARING = 0.0f; // of the start point seen from the runway end, from true north toward east
-    float RP_HEADING = 0.0f; // true direction of the horizontal velocity
-    int16_t RP_RUNWAY = 0;   // record of rwy_lib.dat
-    int16_t RP_RWY_END = 0;  // 1 first end, 0 second end
-    int16_t RP_APPROACH = 0; // 1 overhead, 0 straight-in
-    int16_t RP_ENTRY = 0;    // 1 nominal entry point, 0 minimum entry point
-    float RP_ROLL = 0.0f;
-    int16_t RP_RESERVED = 0; // copied unchanged; no meaning is read from it
-    int16_t RP_AL_MODE = 0;  // 1 start in approach-and-landing guidance
-    int16_t RP_PHASE = 0;    // 1 acquisition, 2 heading alignment, 3 pre-final, 4 approach and landing
-};
-
-constexpr int RESET_POINT_BYTES = 77;
-// The slots the system uses (two pages of ten on the setup console).
-constexpr int16_t RESET_SLOTS = 20;
-
-ResetPoint decode_reset_point(std::span<const uint8_t> bytes);
-std::array<uint8_t, RESET_POINT_BYTES> encode_reset_point(const ResetPoint& point);
-// A slot is empty when its altitude, speed and vertical speed are all exactly 0.
-bool reset_point_empty(const ResetPoint& point);
+#include "core/reset_points.h"
+#include "core/runway_lib.h"
 
 // ---- Runway state -----------------------------------------------------------------
 
@@ -102,8 +52,6 @@ extern std::string SCENE_REF_FILE; // "KSC33REF.DAT": latitude and longitude, ra
 extern Vec3S RUNWAY_ORIGIN;
 // The vehicle in the runway frame: ft and ft/s along the runway from the
 // threshold (negative on the approach), to its right, and down.
-extern Vec3S RUNWAY_POS;
-extern Vec3S RUNWAY_VEL;
 
 extern int16_t HAC_OVERHEAD_LAST; // the approach the cone's side was last chosen for
 extern int16_t ENTRY_POINT_NEP;   // 1 nominal entry point, otherwise minimum entry point
@@ -142,11 +90,6 @@ void RUNWAY_FRAME();
 // Records rwy_lib.dat holds (the landing sites 1 to that number).
 int16_t runway_site_count();
 
-// Why the reset point of slot cannot start a flight ("" when it can): a slot
-// of 0 or outside 1 to RESET_SLOTS, an empty slot, a record that names no
-// runway site of the library or no runway end, or holds numbers that are not
-// finite or a starting phase outside 1 to 4, or a sink rate beyond its speed.
-std::string reset_point_refusal(int16_t slot, const ResetPoint& point, int16_t sites);
 
 // The whole reset from the reset point of RESET_SLOT, once, during the
 // start-up. A slot that cannot start a flight runs refuse_run (sim/vexo.h)

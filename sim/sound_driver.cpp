@@ -11,7 +11,7 @@
 #include "platform/gfx.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
-#include "sim/support.h"
+#include "core/support.h"
 
 std::vector<uint8_t> DRIVER_IMAGE(2);
 std::span<const uint8_t> DRIVER_SEGMENT;

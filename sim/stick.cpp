@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/stick_cal.h"
 #include "platform/basic.h"
 #include "platform/files.h"
 #include "platform/joystick.h"
@@ -41,7 +42,6 @@ namespace {
 
 // The last reading found no stick (both counts 0). Such counts are no
 // position: the command formed from them would be full deflection.
-bool stick_absent = false;
 
 // The fraction of the calibrated travel the threshold of a new command is.
 constexpr float THRESHOLD_FACTOR = 0.02f;
@@ -85,25 +85,16 @@ float shaped(float d, int16_t deadband)
 
 } // namespace
 
-void STICKPOSITION(int16_t& x, int16_t& y)
-{
-    const platform::StickCounts counts = platform::read_stick();
-    x = static_cast<int16_t>(counts.x);
-    y = static_cast<int16_t>(counts.y);
-    stick_absent = x == 0 && y == 0;
-}
-
 void STICK_CALIBRATE(int16_t& x_center, int16_t& y_center, int16_t& y_aft, int16_t& y_fwd,
                      int16_t& x_left, int16_t& x_right)
 {
-    dos::TextInput file(DATA_PATH + "sticker.dat");
-    x_center = file.input_int16();
-    y_center = file.input_int16();
-    y_aft = file.input_int16();
-    y_fwd = file.input_int16();
-    x_left = file.input_int16();
-    x_right = file.input_int16();
-    file.close();
+    const StickCal cal = read_stick_cal(DATA_PATH);
+    x_center = cal.X_CENTER;
+    y_center = cal.Y_CENTER;
+    y_aft = cal.Y_AFT;
+    y_fwd = cal.Y_FWD;
+    x_left = cal.X_LEFT;
+    x_right = cal.X_RIGHT;
 }
 
 void STICK_QUAD_COEF(float& a, float& b, float& c, int16_t n, float s, float x2, float y2)
@@ -143,7 +134,7 @@ void JOYSTICK_SETUP()
 
     STICK_X = STICK_X_LAST = STICK_X_CENTER;
     STICK_Y = STICK_Y_LAST = STICK_Y_CENTER;
-    stick_absent = false;
+    STICK_PORT_ABSENT = false;
 
     const float x_travel = static_cast<float>(std::abs(STICK_X_LEFT - STICK_X_RIGHT));
     const float y_travel = static_cast<float>(std::abs(STICK_Y_AFT - STICK_Y_FWD));
@@ -170,7 +161,7 @@ void JOYSTICK_SETUP()
 
 void STICK_PITCH_CMD()
 {
-    if (stick_absent) {
+    if (STICK_PORT_ABSENT) {
         // No stick answered: the command stays as it was.
         STICK_Y = STICK_Y_LAST;
         return;
@@ -183,7 +174,7 @@ void STICK_PITCH_CMD()
 
 void STICK_ROLL_CMD()
 {
-    if (stick_absent) {
+    if (STICK_PORT_ABSENT) {
         STICK_X = STICK_X_LAST;
         return;
     }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/stick_port.h"
+
 // Calibration counts from sticker.dat.
 extern int16_t STICK_X_CENTER, STICK_Y_CENTER;
 extern int16_t STICK_Y_AFT, STICK_Y_FWD;
@@ -34,8 +36,6 @@ extern float NZ_ERROR_GAIN, NZ_RATE_GAIN;
 extern float NZ_GAIN_FACTOR;
 extern float NZ_ERROR_GAIN_NOW, NZ_RATE_GAIN_NOW;
 
-// Reads joystick A's two axes once; both 0 when no stick answers.
-void STICKPOSITION(int16_t& x, int16_t& y);
 // Reads sticker.dat from the data directory into its six arguments.
 void STICK_CALIBRATE(int16_t& x_center, int16_t& y_center, int16_t& y_aft, int16_t& y_fwd,
                      int16_t& x_left, int16_t& x_right);

@@ -4,10 +4,9 @@
 
 #include "sim/aero.h"
 #include "sim/constants.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 
 Vec3S V_REL_SAVED;
-float GEAR_ALTITUDE = 0.0f;
 float ALPHA_PANEL = 0.0f;
 float ATMOS_ALT_TRAJ = 0.0f;
 float ATMOS_RHO_TRAJ = 0.0f;

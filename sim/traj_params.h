@@ -3,12 +3,13 @@
 // pressure and the panel's angle of attack.
 #pragma once
 
-#include "sim/mathlib.h"
+#include "core/vehicle_values.h"
+
+#include "core/mathlib.h"
 
 // ft/s: the Earth-relative velocity of the last trajectory update (read by
 // the integration and by the runway frame).
 extern Vec3S V_REL_SAVED;
-extern float GEAR_ALTITUDE; // ft, main-gear height above the runway, never below 0.1 as formed
 extern float ALPHA_PANEL;   // rad
 // The trajectory parameters' own density reference, apart from the equations
 // of motion's: the altitude (ft) of the last atmosphere call and the density

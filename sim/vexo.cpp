@@ -22,14 +22,16 @@
 #include "sim/frame.h"
 #include "sim/function_keys.h"
 #include "sim/guidance.h"
+#include "sim/hud_data.h"
 #include "sim/keyboard_unit.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 #include "sim/recording.h"
 #include "sim/reset_store.h"
 #include "sim/runway.h"
 #include "sim/sound_driver.h"
 #include "sim/stick.h"
-#include "sim/support.h"
+#include "core/handoff.h"
+#include "core/support.h"
 #include "sim/voice.h"
 
 std::string RUN_DIR;
@@ -135,6 +137,7 @@ void clear_program_state()
     voice_program_start();
     sound_driver_program_start();
     panel_program_start();
+    PANEL_HUD_INIT = &HUD_INIT;
     scene_program_start();
 }
 
@@ -153,19 +156,17 @@ void clear_program_state()
 
 void read_handoff()
 {
-    dos::TextInput file(DATA_PATH + "kaduout.dat");
-    file.input_int16(); // carried along by the console, not used here
-    RESET_SLOT = file.input_int16();
-    JOYSTICK_ON = file.input_int16();
-    SCENE_DETAIL = file.input_int16();
-    HUD_POWER = file.input_int16();
-    WIND_ON = file.input_int16();
-    WIND_TABLE_NO = file.input_int16();
-    STORE_PLAYBACK = file.input_int16();
-    SOUND_ON = file.input_int16();
-    VOICE_DRIVE = file.input_int16();
-    EXTERIOR_VIEW = file.input_int16();
-    file.close();
+    const ConsoleOptions o = read_console_options(DATA_PATH);
+    RESET_SLOT = o.RESET_SLOT;
+    JOYSTICK_ON = o.JOYSTICK_ON;
+    SCENE_DETAIL = o.SCENE_DETAIL;
+    HUD_POWER = o.HUD_POWER;
+    WIND_ON = o.WIND_ON;
+    WIND_TABLE_NO = o.WIND_TABLE_NO;
+    STORE_PLAYBACK = o.STORE_PLAYBACK;
+    SOUND_ON = o.SOUND_ON;
+    VOICE_DRIVE = o.VOICE_DRIVE;
+    EXTERIOR_VIEW = o.EXTERIOR_VIEW;
     if (EXTERIOR_VIEW != 0)
         CHASE_DISTANCE = 358.333f;
     if (SOUND_ON < 0)

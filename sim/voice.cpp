@@ -16,7 +16,7 @@
 #include "sim/instrument_data.h"
 #include "sim/runway.h"
 #include "sim/sound_driver.h"
-#include "sim/support.h"
+#include "core/support.h"
 #include "sim/traj_params.h"
 #include "sim/vexo.h"
 

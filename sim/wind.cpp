@@ -1,8 +1,9 @@
 #include "sim/wind.h"
 
 #include <cmath>
-#include <vector>
+#include <optional>
 
+#include "core/wind_tables.h"
 #include "platform/basic.h"
 #include "platform/files.h"
 #include "sim/constants.h"
@@ -19,8 +20,6 @@ float GUST_FACTOR = 1.0f;
 std::string WIND_MESSAGE;
 
 namespace {
-
-const char* const WIND_FILE = "WindTbls.dat";
 
 bool table_loaded = false;
 // The table holds a wind to fly: its altitudes rise from point to point.
@@ -93,54 +92,26 @@ void load_wind_table()
     segment = WIND_POINTS - 1;
     slope_north = slope_east = 0.0f;
 
-    dos::BinaryFile file(DATA_PATH + WIND_FILE);
     if (WIND_TABLE_NO < 1) {
-        file.close();
         refuse("MISSING");
         return;
     }
-    const int64_t start = int64_t(WIND_TABLE_NO - 1) * WIND_TABLE_BYTES;
-    const bool present = file.length() > start;
-    const std::vector<uint8_t> points =
-        file.read_at(start + WIND_TITLE_BYTES, size_t(WIND_POINTS * WIND_POINT_BYTES));
-    file.close();
-    // A table past the end of the file reads as zeros: calm, as a missing file.
-    if (!present)
+    // A table past the end of the file (or a missing file) is calm.
+    const std::optional<WindTable> table = read_wind_table(DATA_PATH, WIND_TABLE_NO);
+    if (!table)
         return;
-
-    checked::Array<float, 1, WIND_POINTS, "wind speeds"> speed;
-    checked::Array<int16_t, 1, WIND_POINTS, "wind directions"> direction;
-    bool speeds_fit = true;
+    const std::string refusal = wind_table_refusal(*table);
+    if (!refusal.empty()) {
+        refuse(refusal);
+        return;
+    }
     for (int k = 1; k <= WIND_POINTS; ++k) {
-        const size_t at = size_t(k - 1) * size_t(WIND_POINT_BYTES);
-        WIND_PROFILE(1, k) = dos::get_i16(points, at);
-        direction(k) = dos::get_i16(points, at + 2);
-        speed(k) = dos::get_f32(points, at + 4);
-        // Toward which the wind blows: the reverse of where it comes from.
-        const float toward = float(direction(k) + 180) * DEG_TO_RAD;
-        const auto north = basic::try_round<int16_t>(std::cos(toward) * speed(k));
-        const auto east = basic::try_round<int16_t>(std::sin(toward) * speed(k));
-        if (!north || !east) {
-            speeds_fit = false;
-            continue;
-        }
-        WIND_PROFILE(2, k) = *north;
-        WIND_PROFILE(3, k) = *east;
-    }
-    if (!speeds_fit) {
-        WIND_PROFILE.fill(0);
-        refuse("BAD SPEED");
-        return;
-    }
-    for (int k = 1; k < WIND_POINTS; ++k) {
-        if (altitude10(k + 1) <= altitude10(k)) {
-            WIND_PROFILE.fill(0);
-            refuse("BAD ALTS");
-            return;
-        }
+        const WindPoint& p = table->POINTS[size_t(k - 1)];
+        WIND_PROFILE(1, k) = p.ALT10;
+        wind_point_components(p, WIND_PROFILE(2, k), WIND_PROFILE(3, k));
     }
     table_usable = true;
-    WIND_CALLOUT = surface_callout(direction(1), speed(1));
+    WIND_CALLOUT = surface_callout(table->POINTS[0].DIRECTION, table->POINTS[0].SPEED);
     // The search starts from the top segment; its slopes are known from the
     // start, so a flight that begins inside it already gets the gradient.
     segment_slopes();

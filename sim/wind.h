@@ -3,19 +3,14 @@
 // points, a gust factor and the surface-wind callout. The shared records
 // (WIND_VECTOR, WIND_PROFILE, WIND_CALLOUT) are declared in sim/eom.h.
 //
-// WindTbls.dat: 192-byte tables without a file header; table t starts at
-// byte (t - 1) x 192 with a 32-byte title, then 20 points of 8 bytes: the
-// altitude (16-bit, tens of feet), the direction the wind comes from
-// (16-bit, degrees) and the speed (32-bit float, ft/s), little-endian.
+// The table format is core/wind_tables.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-constexpr int WIND_POINTS = 20;
-constexpr int64_t WIND_TABLE_BYTES = 192;
-constexpr int64_t WIND_TITLE_BYTES = 32;
-constexpr int64_t WIND_POINT_BYTES = 8;
+#include "core/wind_tables.h"
+
 
 // 1 to 1.1: the factor the wind is multiplied by, drawn from the pitching
 // moment at most once a second of simulated time.

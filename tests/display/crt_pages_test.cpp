@@ -19,7 +19,7 @@
 #include "platform/vga.h"
 #include "sim/aero.h"
 #include "sim/constants.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/guidance.h"
 #include "sim/instrument_data.h"
 #include "sim/runway.h"

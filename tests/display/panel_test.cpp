@@ -10,7 +10,7 @@
 
 #include "display/adi.h"
 #include "platform/program.h"
-#include "sim/support.h"
+#include "core/support.h"
 #include "tests/display/panel_fixture.h"
 
 using namespace panel_test;

@@ -17,7 +17,7 @@
 #include "display/runway_markings.h"
 #include "display/scene.h"
 #include "display/scene_file.h"
-#include "display/scene_records.h"
+#include "core/scene_records.h"
 #include "display/screen.h"
 #include "platform/basic.h"
 #include "platform/gfx.h"
@@ -25,7 +25,7 @@
 #include "platform/png.h"
 #include "platform/program.h"
 #include "platform/vga.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "tests/display/card_test_helpers.h"
 
 namespace scene_test {

@@ -17,7 +17,7 @@
 #include "sim/constants.h"
 #include "sim/control_modes.h"
 #include "sim/eom.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/runway.h"
 #include "sim/vexo.h"

@@ -16,7 +16,7 @@
 #include "sim/eom.h"
 #include "sim/evaluation.h"
 #include "sim/frame.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/stick.h"
 #include "sim/function_keys.h"
 #include "sim/instrument_data.h"

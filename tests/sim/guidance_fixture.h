@@ -16,7 +16,7 @@
 #include "sim/hac.h"
 #include "sim/instrument_data.h"
 #include "sim/keyboard_unit.h"
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 #include "sim/runway.h"
 #include "sim/traj_params.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/program.h"
-#include "sim/s_turn.h"
+#include "core/s_turn.h"
 #include "sim/vexo.h"
 #include "tests/sim/guidance_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "sim/control_modes.h"
 #include "sim/eom.h"
 #include "sim/frame.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/keyboard_unit.h"
 #include "sim/runway.h"

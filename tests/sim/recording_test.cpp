@@ -10,7 +10,7 @@
 #include "platform/basic.h"
 #include "platform/files.h"
 #include "sim/frame.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/function_keys.h"
 #include "sim/recording.h"
 #include "sim/runway.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "display/scene_records.h"
+#include "core/scene_records.h"
 #include "platform/files.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
 #include "platform/keyboard.h"
 #include "sim/constants.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/runway.h"
 #include "sim/vexo.h"
 

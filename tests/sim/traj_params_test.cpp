@@ -6,7 +6,7 @@
 
 #include "sim/aero.h"
 #include "sim/constants.h"
-#include "sim/frames.h"
+#include "core/frames.h"
 #include "sim/runway.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "sim/evaluation.h"
 #include "sim/frame.h"
 #include "sim/recording.h"
-#include "sim/support.h"
+#include "core/support.h"
 #include "sim_run_dir.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST_F(Vexo, MissingHandoffEndsWithTheRuntimeErrorNamingIt)
     EXPECT_EQ(run(host), 1);
     const std::string text = screen_text();
     EXPECT_NE(text.find("File not found"), std::string::npos) << text;
-    EXPECT_NE(text.find("kaduout.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("KADUOUT.DAT"), std::string::npos) << text;
     EXPECT_TRUE(host.execs().empty());
 }
 
@@ -103,7 +103,7 @@ TEST_F(Vexo, ShortHandoffEndsWithTheRuntimeErrorNamingIt)
     EXPECT_EQ(run(host), 1);
     const std::string text = screen_text();
     EXPECT_NE(text.find("Input past end of file"), std::string::npos) << text;
-    EXPECT_NE(text.find("kaduout.dat"), std::string::npos) << text;
+    EXPECT_NE(text.find("KADUOUT.DAT"), std::string::npos) << text;
 }
 
 TEST_F(Vexo, ShortFontEndsWithTheRuntimeErrorNamingIt)

@@ -32,6 +32,8 @@
 #include <optional>
 #include <sstream>
 
+#include "core/reset_points.h"
+#include "core/runway_lib.h"
 #include "platform/files.h"
 #include "platform/joystick.h"
 #include "platform/program.h"
@@ -329,43 +331,36 @@ RunwayLibrary read_runways(const Job& job)
     return lib;
 }
 
-// Byte offsets of an end's fields in the record; the two bytes after the
-// first end's name are not read.
-struct EndLayout {
-    size_t name, lat, lon, heading, elevation, offset, code;
-};
-constexpr EndLayout END_LAYOUT[2] = {{0, 7, 11, 15, 19, 23, 27}, {29, 34, 38, 42, 46, 50, 54}};
-
+// The records as the simulator and the console read them, through their
+// own encoder, and decoded back to check that nothing was lost.
 std::vector<uint8_t> runway_records(const RunwayLibrary& lib)
 {
-    std::vector<uint8_t> file(lib.sites.size() * RUNWAY_RECORD_BYTES, 0);
-    auto record = [&](size_t n) { return std::span<uint8_t>(file.data() + n * RUNWAY_RECORD_BYTES, RUNWAY_RECORD_BYTES); };
+    std::vector<uint8_t> file;
     for (size_t n = 0; n < lib.sites.size(); ++n) {
+        ::RunwayRecord record;
+        ::RunwayEnd* ends[2] = {&record.END1, &record.END2};
         for (int k = 0; k < 2; ++k) {
             const RunwayEnd& e = lib.sites[n].end[k];
-            const EndLayout& at = END_LAYOUT[k];
-            dos::put_str(record(n), at.name, NAME_CHARS, e.name);
-            dos::put_f32(record(n), at.lat, static_cast<float>(e.lat));
-            dos::put_f32(record(n), at.lon, static_cast<float>(e.lon));
-            dos::put_f32(record(n), at.heading, static_cast<float>(e.heading));
-            dos::put_f32(record(n), at.elevation, static_cast<float>(e.elevation));
-            dos::put_f32(record(n), at.offset, static_cast<float>(e.offset));
-            dos::put_i16(record(n), at.code, static_cast<int16_t>(e.code));
+            ::RunwayEnd& out = *ends[k];
+            out.RWY_NAME = e.name;
+            out.RWY_LAT = static_cast<float>(e.lat);
+            out.RWY_LON = static_cast<float>(e.lon);
+            out.RWY_HEADING = static_cast<float>(e.heading);
+            out.RWY_ELEV = static_cast<float>(e.elevation);
+            out.RWY_HDG_OFFSET = static_cast<float>(e.offset);
+            out.RWY_CODE = static_cast<int16_t>(e.code);
         }
-    }
-    // Read back as the simulator's runway loader does.
-    for (size_t n = 0; n < lib.sites.size(); ++n) {
+        const auto bytes = encode_runway_record(record);
+        const ::RunwayRecord back = decode_runway_record(bytes);
         for (int k = 0; k < 2; ++k) {
             const RunwayEnd& e = lib.sites[n].end[k];
-            const EndLayout& at = END_LAYOUT[k];
-            const auto rec = record(n);
-            if (dos::get_str(rec, at.name, NAME_CHARS) != e.name || dos::get_f32(rec, at.lat) != static_cast<float>(e.lat) ||
-                dos::get_f32(rec, at.lon) != static_cast<float>(e.lon) ||
-                dos::get_f32(rec, at.heading) != static_cast<float>(e.heading) ||
-                dos::get_f32(rec, at.elevation) != static_cast<float>(e.elevation) ||
-                dos::get_f32(rec, at.offset) != static_cast<float>(e.offset) || dos::get_i16(rec, at.code) != e.code)
+            const ::RunwayEnd& r = k == 0 ? back.END1 : back.END2;
+            if (r.RWY_NAME != e.name || r.RWY_LAT != static_cast<float>(e.lat) || r.RWY_LON != static_cast<float>(e.lon) ||
+                r.RWY_HEADING != static_cast<float>(e.heading) || r.RWY_ELEV != static_cast<float>(e.elevation) ||
+                r.RWY_HDG_OFFSET != static_cast<float>(e.offset) || r.RWY_CODE != e.code)
                 throw Failure("rwy_lib.dat: record " + std::to_string(n + 1) + " does not decode to its source");
         }
+        file.insert(file.end(), bytes.begin(), bytes.end());
     }
     return file;
 }
@@ -490,36 +485,33 @@ std::vector<ResetPoint> read_reset_points(const Job& job, const RunwayLibrary& l
 
 std::vector<uint8_t> reset_records(const std::vector<ResetPoint>& points)
 {
-    std::vector<uint8_t> file(RESET_SLOTS * RESET_RECORD_BYTES, 0);
-    auto record = [&](int slot) {
-        return std::span<uint8_t>(file.data() + static_cast<size_t>(slot - 1) * RESET_RECORD_BYTES, RESET_RECORD_BYTES);
-    };
-    for (int slot = 1; slot <= RESET_SLOTS; ++slot) dos::put_str(record(slot), 0, TITLE_CHARS, "");
+    std::vector<::ResetPoint> slots(RESET_SLOTS);
     for (const ResetPoint& p : points) {
-        const auto rec = record(p.slot);
-        dos::put_str(rec, 0, TITLE_CHARS, p.title);
-        dos::put_f32(rec, 35, static_cast<float>(p.alt));
-        dos::put_f32(rec, 39, static_cast<float>(p.vel));
-        dos::put_f32(rec, 43, static_cast<float>(p.hdot));
-        dos::put_f32(rec, 47, static_cast<float>(p.range_nm));
-        dos::put_f32(rec, 51, static_cast<float>(p.bearing_deg * DEG));
-        dos::put_f32(rec, 55, static_cast<float>(p.heading_deg * DEG));
-        dos::put_i16(rec, 59, static_cast<int16_t>(p.site));
-        dos::put_i16(rec, 61, static_cast<int16_t>(p.end_first));
-        dos::put_i16(rec, 63, static_cast<int16_t>(p.approach));
-        dos::put_i16(rec, 65, static_cast<int16_t>(p.entry));
-        dos::put_f32(rec, 67, static_cast<float>(p.roll_deg * DEG));
-        dos::put_i16(rec, 71, RESERVED_MARK);
-        dos::put_i16(rec, 73, static_cast<int16_t>(p.al_mode));
-        dos::put_i16(rec, 75, static_cast<int16_t>(p.phase));
+        ::ResetPoint& r = slots[size_t(p.slot - 1)];
+        r.RP_TITLE = p.title;
+        r.RP_ALT = static_cast<float>(p.alt);
+        r.RP_VEL = static_cast<float>(p.vel);
+        r.RP_HDOT = static_cast<float>(p.hdot);
+        r.RP_RANGE = static_cast<float>(p.range_nm);
+        r.RP_BEARING = static_cast<float>(p.bearing_deg * DEG);
+        r.RP_HEADING = static_cast<float>(p.heading_deg * DEG);
+        r.RP_RUNWAY = static_cast<int16_t>(p.site);
+        r.RP_RWY_END = static_cast<int16_t>(p.end_first);
+        r.RP_APPROACH = static_cast<int16_t>(p.approach);
+        r.RP_ENTRY = static_cast<int16_t>(p.entry);
+        r.RP_ROLL = static_cast<float>(p.roll_deg * DEG);
+        r.RP_RESERVED = RESERVED_MARK;
+        r.RP_AL_MODE = static_cast<int16_t>(p.al_mode);
+        r.RP_PHASE = static_cast<int16_t>(p.phase);
     }
-    // The empty-slot rule as the console applies it: altitude, speed and
-    // vertical speed all exactly 0.
+    std::vector<uint8_t> file;
     for (int slot = 1; slot <= RESET_SLOTS; ++slot) {
-        const auto rec = record(slot);
-        const bool empty = dos::get_f32(rec, 35) == 0 && dos::get_f32(rec, 39) == 0 && dos::get_f32(rec, 43) == 0;
+        const auto rec = encode_reset_point(slots[size_t(slot - 1)]);
+        // The empty-slot rule as the console applies it.
+        const bool empty = reset_point_empty(decode_reset_point(rec));
         const bool listed = std::any_of(points.begin(), points.end(), [&](const ResetPoint& p) { return p.slot == slot; });
         if (empty == listed) throw Failure("ResetPts.DAT: slot " + std::to_string(slot) + " does not read as " + (listed ? "filled" : "empty"));
+        file.insert(file.end(), rec.begin(), rec.end());
     }
     return file;
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "core/wind_tables.h"
 #include "tools/mkdata/mkdata.h"
 
 namespace mkdata {
@@ -168,37 +169,44 @@ private:
     std::string path_;
 };
 
-std::vector<uint8_t> encode(const std::vector<Table>& tables)
+::WindTable wind_table(const Table& t)
 {
-    std::vector<uint8_t> out;
-    for (const Table& t : tables) {
-        std::string title = t.title;
-        title.resize(TITLE_CHARS, ' ');
-        out.insert(out.end(), title.begin(), title.end());
-        for (const Point& p : t.points) {
-            put_u16(out, uint16_t(p.altitude10));
-            put_u16(out, uint16_t(p.direction));
-            put_f32(out, p.speed);
-        }
+    ::WindTable out;
+    out.TITLE = t.title;
+    for (int k = 0; k < POINTS; ++k) {
+        const Point& p = t.points[size_t(k)];
+        out.POINTS[size_t(k)] = ::WindPoint{int16_t(p.altitude10), int16_t(p.direction), p.speed};
     }
     return out;
 }
 
-// Reads the bytes back the way the simulator and the console do.
+std::vector<uint8_t> encode(const std::vector<Table>& tables)
+{
+    std::vector<uint8_t> out;
+    for (const Table& t : tables) {
+        const auto bytes = encode_wind_table(wind_table(t));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    return out;
+}
+
+// Reads the bytes back the way the simulator and the console do, and refuses
+// a table the simulator would not fly.
 void check_encoding(const std::vector<Table>& tables, const std::vector<uint8_t>& bytes)
 {
     const std::string name = "WindTbls.dat";
     if (bytes.size() != tables.size() * TABLE_BYTES) throw Failure(name + ": not a whole number of tables");
-    auto i16 = [&](size_t at) { return int16_t(uint16_t(bytes[at] | (bytes[at + 1] << 8))); };
     for (size_t n = 0; n < tables.size(); ++n) {
-        const size_t base = n * TABLE_BYTES;
+        const ::WindTable back = decode_wind_table(std::span<const uint8_t>(bytes).subspan(n * TABLE_BYTES, TABLE_BYTES));
         for (int k = 0; k < POINTS; ++k) {
-            const size_t at = base + TITLE_CHARS + size_t(k) * 8;
             const Point& p = tables[n].points[size_t(k)];
-            if (i16(at) != p.altitude10 || i16(at + 2) != p.direction || get_f32(bytes, at + 4) != p.speed)
+            const ::WindPoint& b = back.POINTS[size_t(k)];
+            if (b.ALT10 != p.altitude10 || b.DIRECTION != p.direction || b.SPEED != p.speed)
                 throw Failure(name + ": point " + std::to_string(k + 1) + " of table " + std::to_string(n + 1) +
                               " does not survive encoding");
         }
+        const std::string why = wind_table_refusal(back);
+        if (!why.empty()) throw Failure(name + ": table " + std::to_string(n + 1) + " cannot be flown (" + why + ")");
     }
 }
 

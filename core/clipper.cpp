@@ -1,4 +1,4 @@
-#include "sim/clipper.h"
+#include "core/clipper.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 
 #include <gtest/gtest.h>
 

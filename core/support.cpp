@@ -1,5 +1,5 @@
 // File, timer, palette and text support routines.
-#include "sim/support.h"
+#include "core/support.h"
 
 #include <algorithm>
 

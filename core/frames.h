@@ -5,12 +5,12 @@
 // Earth-centred axes are the parent of everything: origin at the Earth's
 // centre, axis 3 toward the north pole, axis 1 through longitude 0 when the
 // Earth rotation angle is zero. Every frame matrix holds its k-th unit axis in
-// row k, in parent components (see sim/mathlib.h for the index convention).
+// row k, in parent components (see core/mathlib.h for the index convention).
 // Angles in rad, lengths in ft.
 #pragma once
 
-#include "display/scene_records.h"
-#include "sim/mathlib.h"
+#include "core/scene_records.h"
+#include "core/mathlib.h"
 
 extern double EARTH_RADIUS; // ft; 20925741.0, set again by every MY_LITL_RUNWAY
 extern Vec3D R_ECI;         // ft, vehicle centre of gravity, Earth-centred non-rotating axes

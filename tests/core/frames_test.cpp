@@ -1,4 +1,4 @@
-#include "sim/frames.h"
+#include "core/frames.h"
 
 #include <gtest/gtest.h>
 

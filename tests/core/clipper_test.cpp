@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/program.h"
-#include "sim/clipper.h"
+#include "core/clipper.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "sim/s_turn.h"
+#include "core/s_turn.h"
 
-#include "sim/guidance.h"
+#include "core/guidance_display.h"
 
 void S_TURN_COMP(float& reference_energy, float& energy_height, float& s_turn_energy,
                  int16_t& flag)

@@ -1,13 +1,13 @@
 // The S-turn decision: when the energy height is above the S-turn line far
 // enough out, the flag is set; it clears once the excess over the reference
 // energy is below 10000 ft.
-#include "sim/s_turn.h"
+#include "core/s_turn.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "sim/guidance.h"
+#include "core/guidance_display.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/vga.h"
-#include "sim/support.h"
+#include "core/support.h"
 #include "tests/display/card_test_helpers.h"
 #include "tests/display/test_font.h"
 

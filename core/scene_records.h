@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/mathlib.h"
+#include "core/mathlib.h"
 
 struct RunwayPlacement {
     Vec3S SCENE_OFFSET;      // ft, runway-end axes: added to every point the scene builds
