@@ -214,11 +214,20 @@ private:
     Clock::time_point steady_start_;
     Clock::time_point last_present_;
     double refresh_seconds_ = 1.0 / 60;
+    bool vsync_ = false; // the renderer's present waits for the vertical retrace
 };
 
 bool SdlHost::start()
 {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A 640 x 480 picture scaled by a whole number needs no GL: the software
+    // renderer draws it into the window without loading a GL driver (tens of
+    // megabytes, and most of the start-up time where GL itself runs in
+    // software). SDL_RENDER_DRIVER in the environment still chooses another.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // The software renderer's window framebuffer: the window system's own, not
+    // a GL texture.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "cannot start the display: %s\n", SDL_GetError());
@@ -235,11 +244,16 @@ bool SdlHost::start()
     }
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                SCREEN_W * scale, SCREEN_H * scale, SDL_WINDOW_RESIZABLE);
-    if (window_)
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software = driver && SDL_strcasecmp(driver, "software") == 0;
+    if (window_ && !software)
         renderer_ = SDL_CreateRenderer(window_, -1,
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (window_ && !renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    SDL_RendererInfo info;
+    vsync_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (renderer_)
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
                                      SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
@@ -337,9 +351,12 @@ void SdlHost::present(const uint32_t* rgb)
 {
     if (!renderer_)
         return;
+    // Without vertical sync a present waits for the display's next refresh
+    // itself, so that a program flipping pages runs at the same rate.
+    const double gap = vsync_ ? MIN_FRAME_SECONDS : refresh_seconds_;
     double since = seconds_between(last_present_, Clock::now());
-    if (since < MIN_FRAME_SECONDS)
-        std::this_thread::sleep_for(std::chrono::duration<double>(MIN_FRAME_SECONDS - since));
+    if (since < gap)
+        std::this_thread::sleep_for(std::chrono::duration<double>(gap - since));
     SDL_UpdateTexture(texture_, nullptr, rgb, SCREEN_W * int(sizeof(uint32_t)));
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
