@@ -136,10 +136,7 @@ void DRAWHUD()
     gc(GC_ENABLE_SET_RESET, 0x0F);
     gc(GC_SET_RESET, 8);
     // The posts: columns 208..223 and 408..423 (bytes 26-27 and 51-52).
-    for (int y = 120; y <= 239; ++y) {
-        vga::mem_write16(page_offset(y, 26), 0xFFFF);
-        vga::mem_write16(page_offset(y, 51), 0xFFFF);
-    }
+    for (int column : {26, 27, 51, 52}) vga::mem_write_run(page_offset(120, column), 120, 80, 0xFF);
     gc(GC_SET_RESET, 0);
     for (int y : {120, 121, 238, 239}) {
         vga::mem_write16(page_offset(y, 26), 0xFFFF);

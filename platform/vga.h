@@ -84,6 +84,9 @@ void mem_fill32(uint16_t offset, uint32_t value, int count);
 // What count calls of mem_write8(offset + i, value) leave, for i = 0 up
 // (offsets wrap at 64 KiB), in one call: the inner bytes of a filled span.
 void mem_fill8(uint16_t offset, uint8_t value, int count);
+// What count calls of mem_write8(offset + i * stride, value) leave, for i = 0
+// up (offsets wrap at 64 KiB), in one call: a column of whole bytes.
+void mem_write_run(uint16_t offset, int count, int stride, uint8_t value);
 // What outpw(PORT_GC_INDEX, 0x08 | mask << 8), mem_read8(offset) and then
 // mem_write8(offset, value) leave, in one call: the pixels of mask in one
 // byte (the bit mask register and the latches are left as those calls leave

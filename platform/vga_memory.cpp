@@ -169,8 +169,15 @@ struct ByteWrite {
 // Bytes dst[0 .. n - 1] set to v; short runs without a call.
 [[gnu::always_inline]] inline void fill_bytes(uint8_t* dst, uint8_t v, uint32_t n)
 {
-    if (n >= 16) {
+    if (n > 64) {
         std::memset(dst, v, n);
+        return;
+    }
+    if (n >= 16) {
+        uint8_t w16[16];
+        std::memset(w16, v, sizeof w16);
+        for (uint32_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, w16, 16);
+        std::memcpy(dst + n - 16, w16, 16);
         return;
     }
     const uint64_t w8 = v * 0x0101010101010101ull;
@@ -394,6 +401,20 @@ void mem_fill8(uint16_t offset, uint8_t value, int count)
     const ByteWrite w = byte_write(c, value);
     fill_lanes(c, offset, std::min<uint32_t>(static_cast<uint32_t>(count), PLANE_SIZE),
                w.lanes(latch_lanes(c), c.gc[8]), w.map_mask);
+}
+
+void mem_write_run(uint16_t offset, int count, int stride, uint8_t value)
+{
+    if (count <= 0) return;
+    Card& c = the_card();
+    const ByteWrite w = byte_write(c, value);
+    const uint32_t lanes = w.lanes(latch_lanes(c), c.gc[8]);
+    for (int p = 0; p < 4; ++p) {
+        if (!(w.map_mask & (1 << p))) continue;
+        uint8_t* const bytes = c.plane[p].data();
+        const uint8_t v = static_cast<uint8_t>(lanes >> (8 * p));
+        for (int i = 0; i < count; ++i) bytes[static_cast<uint16_t>(offset + i * stride)] = v;
+    }
 }
 
 void mem_write_masked(uint16_t offset, uint8_t mask, uint8_t value)

@@ -203,6 +203,28 @@ TEST(ByteByByte, MaskedWriteLeavesWhatBitMaskReadAndWriteLeave)
     }
 }
 
+TEST(ByteByByte, ColumnLeavesWhatItsByteWritesLeave)
+{
+    std::mt19937 rng(26);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 300; ++trial) {
+        random_state(rng);
+        const FillCase span = random_span(rng);
+        const int count = std::min(span.count, 1000);
+        const int stride = rng() % 2 ? 80 : static_cast<int>(rng() % 5);
+        const uint8_t value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        for (int i = 0; i < count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i * stride), value);
+        *expected = card();
+
+        card() = *before;
+        vga::mem_write_run(span.offset, count, stride, value);
+        ASSERT_TRUE(same_card_state(card(), *expected))
+            << "trial " << trial << ": offset " << span.offset << ", " << count << " bytes " << stride
+            << " apart, write mode " << (before->gc[5] & 3);
+    }
+}
+
 TEST(ByteByByte, MaskedRunLeavesWhatItsMaskedWritesLeave)
 {
     std::mt19937 rng(80);
