@@ -57,6 +57,10 @@ constexpr char RAMDISK_DRIVE = 'D'; // drive number 4
 void set_drive(char letter, const std::string& linux_dir);
 // Back to the start-up table: no drive mapped but D:, made on demand.
 void reset_drives();
+// A size for the drive, as a small RAM disk has (tests): a copy_file that
+// would take the files under its directory beyond bytes fails with "Disk
+// full". 0 (the start-up state): only the host's own limit.
+void set_drive_capacity(char letter, int64_t bytes);
 // The directory of a drive, "" when unmapped. The first question about D:
 // makes the RAM-disk directory (see ramdisk_dir).
 std::string drive_dir(char letter);

@@ -226,6 +226,10 @@ int copy_file(const std::string& from, const std::string& to)
         s1.st_ino == s2.st_ino)
         return 0; // a file copied onto itself is already there
 
+    const int64_t room = detail::room_left(dst);
+    if (room >= 0 && ::stat(src.c_str(), &s1) == 0 && static_cast<int64_t>(s1.st_size) > room)
+        return failed(ERR_DISK_FULL);
+
     int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return failed(detail::error_from_errno(errno));

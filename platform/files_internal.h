@@ -39,6 +39,10 @@ int write_error(int e);
 // (a missing directory is "Path not found").
 int create_empty(const std::string& path);
 
+// Bytes a file at linux_path may still take on a drive given a capacity
+// (what the drive's other files leave of it), -1 when no capacity applies.
+int64_t room_left(const std::string& linux_path);
+
 enum class Kind { Missing, File, Directory, Other };
 Kind kind_of(const std::string& path);
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/files_internal.h"
@@ -28,6 +29,7 @@ constexpr size_t HOST_PATH_MAX = 4095;
 struct Drive {
     std::string dir;
     bool set = false; // D: is made on demand until the program sets it
+    int64_t capacity = 0; // bytes, 0: only the host's own limit
 };
 std::array<Drive, 26> drives;
 
@@ -122,6 +124,41 @@ void set_drive(char letter, const std::string& linux_dir)
 }
 
 void reset_drives() { drives = {}; }
+
+void set_drive_capacity(char letter, int64_t bytes)
+{
+    int c = std::toupper(static_cast<unsigned char>(letter));
+    if (c < 'A' || c > 'Z')
+        return;
+    drive_dir(static_cast<char>(c)); // D: gets its directory first
+    drives[c - 'A'].capacity = bytes > 0 ? bytes : 0;
+}
+
+namespace detail {
+
+int64_t room_left(const std::string& linux_path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target = fs::absolute(linux_path, ec).lexically_normal();
+    for (const Drive& d : drives) {
+        if (d.capacity <= 0 || d.dir.empty())
+            continue;
+        const fs::path root = fs::absolute(d.dir, ec).lexically_normal();
+        auto [r, t] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+        if (r != root.end())
+            continue;
+        int64_t used = 0;
+        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_regular_file(ec) && it->path().lexically_normal() != target)
+                used += static_cast<int64_t>(it->file_size(ec));
+        return std::max<int64_t>(0, d.capacity - used);
+    }
+    return -1;
+}
+
+} // namespace detail
 
 std::string drive_dir(char letter)
 {

@@ -641,3 +641,23 @@ TEST_F(Files, CopyTruncatesTheDestinationAndCleansUpOnFailure)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Files, ADriveGivenACapacityRefusesACopyBeyondIt)
+{
+    dos::set_drive_capacity('D', 1000);
+    fs::create_directories(dir_ / "ramdisk/VEXOVOC");
+    write(dir_ / "ramdisk/VEXOVOC/OLD.VOC", std::string(400, 'o'));
+    write("six.voc", std::string(600, 's'));
+    write("seven.voc", std::string(601, 's'));
+    EXPECT_EQ(dos::copy_file("seven.voc", "D:\\VEXOVOC\\SEVEN.VOC"), dos::ERR_DISK_FULL);
+    EXPECT_FALSE(fs::exists(dir_ / "ramdisk/VEXOVOC/SEVEN.VOC"));
+    EXPECT_EQ(dos::copy_file("six.voc", "D:\\VEXOVOC\\SIX.VOC"), 0); // exactly full
+    EXPECT_EQ(dos::copy_file("six.voc", "D:\\VEXOVOC\\SIX.VOC"), 0); // replacing itself takes no more
+    EXPECT_EQ(dos::copy_file("six.voc", "here.voc"), 0);             // other directories are not limited
+    dos::set_drive_capacity('D', 0);
+    EXPECT_EQ(dos::copy_file("seven.voc", "D:\\VEXOVOC\\SEVEN.VOC"), 0);
+}
+
+} // namespace

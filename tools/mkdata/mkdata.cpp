@@ -82,6 +82,7 @@ Job run_all(const std::string& source_dir, const std::string& out_dir)
     write_wraptext(job);
     write_scene(job);
     write_panel(job);
+    write_console(job);
     return job;
 }
 

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "core/wind_tables.h"
+#include "tests/console/console_fixture.h"
+
+using namespace console_test;
+
+namespace {
+
+// The wind page stand-in: ends with the next of its scripted keys.
+std::vector<std::string> wind_results;
+size_t wind_calls = 0;
+void fake_wind(std::string& action)
+{
+    action = wind_calls < wind_results.size() ? wind_results[wind_calls] : "X";
+    ++wind_calls;
+}
+int editor_calls = 0;
+void fake_editor(std::string&) { ++editor_calls; }
+
+class WindAction : public ConsoleTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        start_console();
+        override_page("W", fake_wind);
+        wind_calls = 0;
+        editor_calls = 0;
+    }
+    // Message lines 1 and 2 (rows 253 to 278; the clock above them runs on).
+    static std::vector<uint8_t> message_rows()
+    {
+        std::vector<uint8_t> rows;
+        for (const auto& p : vga::card().plane) rows.insert(rows.end(), p.begin() + 253 * 80, p.begin() + 279 * 80);
+        return rows;
+    }
+    void expect_messages(const std::string& line1, const std::string& line2)
+    {
+        const auto shown = message_rows();
+        CLEAR_MESSAGES();
+        print_message(1, line1);
+        if (!line2.empty()) print_message(2, line2);
+        EXPECT_TRUE(shown == message_rows()) << "expected \"" << line1 << "\" / \"" << line2 << "\"";
+    }
+    void wind_button(const std::vector<std::string>& results, const std::vector<std::string>& keys = {})
+    {
+        wind_results = results;
+        std::vector<std::string> input = {"w"};
+        input.insert(input.end(), keys.begin(), keys.end());
+        type(input, 0.3);
+        run_menu(0.3 * double(input.size()) + 2.0);
+    }
+};
+
+TEST_F(WindAction, ATableChosenIsNamedWithItsTitle)
+{
+    WIND_TABLE_NO = 2;
+    const WindTable t = *read_wind_table(DATA_PATH, 2);
+    wind_button({"X"});
+    expect_messages("Wind Table 2 Selected.", "Title: " + t.TITLE);
+    EXPECT_EQ(BUTTON_TABLE(button_of('W')).STATE, 0);
+}
+
+TEST_F(WindAction, NoTableIsAnAbortedSelection)
+{
+    WIND_TABLE_NO = 0;
+    wind_button({"W"}); // W again: the button goes off with its click
+    expect_messages("Wind Table Selection Aborted", "");
+    EXPECT_EQ(BUTTON_TABLE(button_of('W')).STATE, 0);
+}
+
+TEST_F(WindAction, DeleteAfterConfirmationKeepsTheTablesAltitudes)
+{
+    WIND_TABLE_NO = 2;
+    const WindTable before = *read_wind_table(DATA_PATH, 2);
+    const WindTable other = *read_wind_table(DATA_PATH, 1);
+    wind_button({"D", "X"}, {"d"});
+    EXPECT_EQ(wind_calls, 2u); // the page opens again after the delete
+    const WindTable after = *read_wind_table(DATA_PATH, 2);
+    EXPECT_EQ(after.TITLE, "<empty>" + std::string(25, ' '));
+    for (int i = 0; i < WIND_POINTS; ++i) {
+        EXPECT_EQ(after.POINTS[size_t(i)].ALT10, before.POINTS[size_t(i)].ALT10);
+        EXPECT_EQ(after.POINTS[size_t(i)].DIRECTION, 0);
+        EXPECT_EQ(after.POINTS[size_t(i)].SPEED, 0.0f);
+    }
+    EXPECT_EQ(read_wind_table(DATA_PATH, 1)->TITLE, other.TITLE);
+}
+
+TEST_F(WindAction, CancelledOrImpossibleDeletesChangeNothing)
+{
+    const WindTable before = *read_wind_table(DATA_PATH, 2);
+    WIND_TABLE_NO = 2;
+    wind_button({"D", "X"}, {"Esc", "c"});
+    EXPECT_EQ(read_wind_table(DATA_PATH, 2)->TITLE, before.TITLE);
+    for (int16_t table : {int16_t(0), int16_t(-3), int16_t(int16_t(wind_table_count(DATA_PATH) + 1))}) {
+        SCOPED_TRACE(table);
+        const int64_t length = wind_file_length(DATA_PATH);
+        WIND_TABLE_NO = table;
+        wind_calls = 0;
+        wind_button({"D"}); // refused at once; the page ends the next time with X
+        EXPECT_EQ(wind_file_length(DATA_PATH), length);
+    }
+}
+
+TEST_F(WindAction, EditOpensTheEditorThenThePageAgain)
+{
+    override_page("WE", fake_editor);
+    WIND_TABLE_NO = 1;
+    wind_button({"E", "E", "X"});
+    EXPECT_EQ(editor_calls, 2);
+    EXPECT_EQ(wind_calls, 3u);
+}
+
+TEST_F(WindAction, AnotherHotKeyOpensItsPage)
+{
+    override_page("WE", nullptr);
+    wind_button({"Q"});
+    EXPECT_EQ(gfx::screen_mode(), 0); // Q ran: the console left graphics mode
+}
+
+} // namespace
