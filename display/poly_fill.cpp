@@ -38,9 +38,8 @@ constexpr std::array<std::array<uint8_t, 4>, 4> PATTERNS = {{
     {0xFF, 0xFF, 0xFF, 0xFF},
 }};
 
-void cross(int r, int32_t x)
+void cross(EdgeRow& row, int32_t x)
 {
-    EdgeRow& row = edge_table(r);
     if (row.count == 0) {
         row.left = x;
     } else if (x >= row.left) {
@@ -69,11 +68,13 @@ void COMP_SEGMENTS(const PolyVerts& verts, int first, int n)
         last_row = std::max({last_row, yt, yb - 1});
         // 20.12 fixed point; the lower end's row is not crossed.
         const int32_t slope = (int32_t(bottom.x - top.x) * 4096) / (yb - yt);
-        const int64_t X0 = int64_t(top.x) * 4096;
-        for (int r = std::max(yt, 0); r <= std::min(yb - 1, LAST_Y); ++r) {
-            const int64_t X = X0 + int64_t(slope) * (r - yt);
-            cross(r, static_cast<int32_t>(basic::sar<int64_t>(X + 2048, 12)));
-        }
+        const int r0 = std::max(yt, 0), r1 = std::min(yb - 1, LAST_Y);
+        if (r0 > r1) continue;
+        // X at row r is top.x * 4096 + slope * (r - yt), stepped row by row.
+        int64_t X = int64_t(top.x) * 4096 + int64_t(slope) * (r0 - yt);
+        const auto rows = edge_table.span();
+        for (int r = r0; r <= r1; ++r, X += slope)
+            cross(rows[static_cast<size_t>(r)], static_cast<int32_t>(basic::sar<int64_t>(X + 2048, 12)));
     }
     first_row = std::max(first_row, 0);
     last_row = std::min(last_row, LAST_Y);
