@@ -3,8 +3,7 @@
 // Time passes only through the host: 1/60 s at every present, a tiny step at
 // every poll (so that a loop that waits for the clock always ends), and the
 // full length of every sleep. Input is scripted at virtual times, frames are
-// kept (or only the ones a capture writes) and optionally written as PNG
-// files, audio is consumed at its rate and
+// kept and optionally written as PNG files, audio is consumed at its rate and
 // optionally captured, and exec is recorded instead of performed. The same
 // script gives the same frames.
 #pragma once
