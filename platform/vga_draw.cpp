@@ -35,18 +35,21 @@ void colour_table(const Card& c, uint32_t (&rgb)[16])
         rgb[i] = detail::dac_rgb(c, detail::colour_to_dac(c, static_cast<uint8_t>(i & enable)));
 }
 
-// The pair indices of pair k (pixels 2k and 2k + 1 from the left) of count
-// byte columns: bits 2p + 1 and 2p hold the left and the right pixel's bit of
-// plane p. Plain byte arithmetic over whole lines, which the compiler turns
-// into vector code.
-template <int K>
-[[gnu::always_inline]] inline void pair_indices(const uint8_t (&bytes)[4][BYTES_PER_LINE], uint8_t* index)
+// The pair indices of the four pairs of each byte column (pair k: pixels
+// 2k and 2k + 1 from the left): bits 2p + 1 and 2p hold the left and the
+// right pixel's bit of plane p. Plain byte arithmetic over a whole line,
+// which the compiler turns into vector code.
+[[gnu::always_inline]] inline void pair_indices(const uint8_t (&bytes)[4][BYTES_PER_LINE],
+                                                uint8_t (&index)[BYTES_PER_LINE][4])
 {
-    constexpr int SHIFT = 6 - 2 * K;
     for (int col = 0; col < BYTES_PER_LINE; ++col) {
-        index[col] = static_cast<uint8_t>(((bytes[0][col] >> SHIFT) & 3) | (((bytes[1][col] >> SHIFT) & 3) << 2) |
-                                          (((bytes[2][col] >> SHIFT) & 3) << 4) |
-                                          (((bytes[3][col] >> SHIFT) & 3) << 6));
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            const int shift = 6 - 2 * k;
+            index[col][k] = static_cast<uint8_t>(((bytes[0][col] >> shift) & 3) | (((bytes[1][col] >> shift) & 3) << 2) |
+                                                 (((bytes[2][col] >> shift) & 3) << 4) |
+                                                 (((bytes[3][col] >> shift) & 3) << 6));
+        }
     }
 }
 
@@ -80,18 +83,17 @@ void scan_out_graphics(const Card& c, uint32_t* out)
                     bytes[p][col] = c.plane[p][(addr + static_cast<uint32_t>(col)) & 0xFFFF];
             }
         }
-        uint8_t index[4][BYTES_PER_LINE];
-        pair_indices<0>(bytes, index[0]);
-        pair_indices<1>(bytes, index[1]);
-        pair_indices<2>(bytes, index[2]);
-        pair_indices<3>(bytes, index[3]);
+        uint8_t index[BYTES_PER_LINE][4];
+        pair_indices(bytes, index);
         uint32_t* row = out + line * WIDTH;
         for (int col = 0; col < BYTES_PER_LINE; ++col) {
+            uint32_t four; // the column's four pair indices, pair 0 in the low byte
+            std::memcpy(&four, index[col], sizeof four);
             uint32_t* const px = row + col * 8;
-            std::memcpy(px, &pair[index[0][col]], sizeof(uint64_t));
-            std::memcpy(px + 2, &pair[index[1][col]], sizeof(uint64_t));
-            std::memcpy(px + 4, &pair[index[2][col]], sizeof(uint64_t));
-            std::memcpy(px + 6, &pair[index[3][col]], sizeof(uint64_t));
+            std::memcpy(px, &pair[four & 0xFF], sizeof(uint64_t));
+            std::memcpy(px + 2, &pair[(four >> 8) & 0xFF], sizeof(uint64_t));
+            std::memcpy(px + 4, &pair[(four >> 16) & 0xFF], sizeof(uint64_t));
+            std::memcpy(px + 6, &pair[four >> 24], sizeof(uint64_t));
         }
         // After the line compare line the address counter restarts at 0.
         addr = (static_cast<uint32_t>(line) == compare) ? 0 : (addr + pitch) & 0xFFFF;
