@@ -220,6 +220,13 @@ struct ByteWrite {
     return latch;
 }
 
+// offset + i * stride, wrapped at 64 KiB (unsigned arithmetic: no overflow
+// however far a run goes).
+[[gnu::always_inline]] inline uint16_t step_offset(uint16_t offset, int i, int stride)
+{
+    return static_cast<uint16_t>(offset + static_cast<uint32_t>(i) * static_cast<uint32_t>(stride));
+}
+
 [[gnu::always_inline]] inline void set_latches(Card& c, uint32_t latch)
 {
     for (int p = 0; p < 4; ++p) c.latch[p] = static_cast<uint8_t>(latch >> (8 * p));
@@ -409,11 +416,13 @@ void mem_write_run(uint16_t offset, int count, int stride, uint8_t value)
     Card& c = the_card();
     const ByteWrite w = byte_write(c, value);
     const uint32_t lanes = w.lanes(latch_lanes(c), c.gc[8]);
+    // Every byte takes the same value: past 64 K steps the offsets only repeat.
+    count = std::min(count, static_cast<int>(PLANE_SIZE));
     for (int p = 0; p < 4; ++p) {
         if (!(w.map_mask & (1 << p))) continue;
         uint8_t* const bytes = c.plane[p].data();
         const uint8_t v = static_cast<uint8_t>(lanes >> (8 * p));
-        for (int i = 0; i < count; ++i) bytes[static_cast<uint16_t>(offset + i * stride)] = v;
+        for (int i = 0; i < count; ++i) bytes[step_offset(offset, i, stride)] = v;
     }
 }
 
@@ -436,7 +445,7 @@ void mem_write_masked_run(uint16_t offset, int count, int stride, uint8_t mask, 
     c.gc[8] = mask;
     // A byte's new value depends on that plane's old byte only, so the planes
     // are run one after another; each ends with the latch its last read loaded.
-    const uint16_t last = static_cast<uint16_t>(offset + (count - 1) * stride);
+    const uint16_t last = step_offset(offset, count - 1, stride);
     uint32_t latch = plane_lanes(c, last);
     const bool straight = stride == 1 && offset + static_cast<uint32_t>(count) <= PLANE_SIZE;
     for (int p = 0; p < 4; ++p) {
@@ -450,7 +459,7 @@ void mem_write_masked_run(uint16_t offset, int count, int stride, uint8_t mask, 
             for (int i = 0; i < count; ++i) run[i] = static_cast<uint8_t>((run[i] & keep) ^ flip);
         } else {
             for (int i = 0; i < count; ++i) {
-                uint8_t& b = bytes[static_cast<uint16_t>(offset + i * stride)];
+                uint8_t& b = bytes[step_offset(offset, i, stride)];
                 old = b;
                 b = static_cast<uint8_t>((b & keep) ^ flip);
             }
