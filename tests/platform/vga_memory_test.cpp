@@ -210,7 +210,7 @@ TEST(ByteByByte, ColumnLeavesWhatItsByteWritesLeave)
     for (int trial = 0; trial < 300; ++trial) {
         random_state(rng);
         const FillCase span = random_span(rng);
-        const int count = std::min(span.count, 1000);
+        const int count = span.count; // some beyond 64 K steps, where the offsets repeat
         const int stride = rng() % 2 ? 80 : static_cast<int>(rng() % 5);
         const uint8_t value = static_cast<uint8_t>(rng());
         const auto before = std::make_unique<Card>(card());
