@@ -9,6 +9,11 @@
 namespace {
 
 const ConsolePage PAGES[] = {
+    {"R", [](std::string& a) { RESET_SELECT(SLOT_PAGE, RESET_SLOT, a); RESET_ACTION(); }},
+    {"J", [](std::string& a) { STICKCAL(PANEL_TEXT_X, PANEL_TEXT_Y, 301, 239, a, MOUSE_PRESENT, JOYSTICK_ON); }},
+    {"W", [](std::string& a) { WIND_SELECT(WIND_TABLE_NO, a); }},
+    {"WE", [](std::string&) { WIND_EDITOR(WIND_TABLE_NO); }},
+    {"P", [](std::string& a) { PLAYBACK_PAGE(a); }},
     {"S", [](std::string& a) { SYSTEM_OPTIONS(a); }},
 };
 

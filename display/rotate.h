@@ -32,9 +32,12 @@ using ObjType = checked::Array<int16_t, 1, SCENE_OBJECTS, "OBJ_TYPE">;
 using ObjVisible = checked::Array<int16_t, 1, SCENE_OBJECTS, "OBJ_VISIBLE">;
 // Object k: lowest eye altitude at 2k - 1, highest at 2k, ft, both inclusive.
 using ObjAltBand = checked::Array<int32_t, 1, 2 * SCENE_OBJECTS, "OBJ_ALT_BAND">;
-// 4 bands of 4 corners (lateral, along the view's horizontal direction, down)
-// in units of 32 ft; band n starts at corner 4 (n - 1) + 1.
-using SkyBands = checked::Array<int32_t, 1, 48, "SKY_BANDS">;
+// 4 sky bands and the ground band below them (band 5), each of 4 corners
+// (lateral, along the view's horizontal direction, down) in units of 32 ft;
+// band n starts at corner 4 (n - 1) + 1.
+constexpr int SKY_BAND_COUNT = 4;
+constexpr int GROUND_BAND = 5;
+using SkyBands = checked::Array<int32_t, 1, 12 * GROUND_BAND, "SKY_BANDS">;
 
 // Clears the record of transformed (or shifted) points.
 void RESETROTATE();

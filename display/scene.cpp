@@ -44,8 +44,11 @@ constexpr float SCALE_RIGHT = 2.7f;
 constexpr float SCALE_UP = 7.2f;
 constexpr float SCALE_BACK = -1.35f;
 
-// Sky band colours from the lowest band up.
-constexpr int16_t SKY_COLOURS[4] = {9, 1, 11, 11};
+// Sky band colours from the lowest band up, and the ground band's (the land
+// colour of the scene files), drawn before them.
+constexpr int16_t SKY_COLOURS[SKY_BAND_COUNT] = {9, 1, 11, 11};
+constexpr int16_t GROUND_COLOUR = 6;
+constexpr int16_t GROUND_SORT_KEY = 50;
 constexpr int16_t SKY_WHOLE_COLOUR = 11;
 
 const FixedVector ORIGIN = {0, 0, 0};
@@ -117,24 +120,28 @@ void camera(const Vec3D& eye)
 
 int32_t round_long(double v) { return basic::CLNG(v); }
 
-void sky(bool whole_window)
+void sky(bool whole_window, const FixedVector& band_eye)
 {
     SceneFrame& f = SCENE_FRAME;
     PolyList& p = POLY_LIST;
     SceneGeometry& g = SCENE_GEOMETRY;
     if (!whole_window) {
-        for (int b = 1; b <= 4; ++b) {
-            ROTHOR(static_cast<int16_t>(b), SKY_BANDS, f.HORIZON_DIR, f.CLIP_MATRIX, f.CLIP_EYE,
+        // The sky bands, then the ground band under them: painted whatever
+        // the scene's objects cover, so that no part of the window keeps an
+        // older picture.
+        for (int b = 1; b <= GROUND_BAND; ++b) {
+            ROTHOR(static_cast<int16_t>(b), SKY_BANDS, f.HORIZON_DIR, f.CLIP_MATRIX, band_eye,
                    static_cast<int16_t>(b == 1 ? 0 : 1));
             int16_t n = 4;
             const int16_t before = p.VERT_CURSOR;
             CLIPPOLY(n, -1, p.VERT_CURSOR, p.POLY_COUNT, p.POLY_SIZES, p.POLY_VERTS, g.SCENE_INDEX,
                      g.SCENE_EYE_POINTS);
             if (n > 0) {
-                p.POLY_COLORS(p.POLY_COUNT) = SKY_COLOURS[b - 1];
+                const bool ground = b == GROUND_BAND;
+                p.POLY_COLORS(p.POLY_COUNT) = ground ? GROUND_COLOUR : SKY_COLOURS[b - 1];
                 p.POLY_TYPES(p.POLY_COUNT) = POLY_SOLID;
-                SORTPOLY(0, p.POLY_COUNT, 0, static_cast<int16_t>(50 - b), p.DRAW_FIRST, p.DRAW_ORDER,
-                         g.OBJ_SPHERE_CENTER, ORIGIN, before);
+                SORTPOLY(0, p.POLY_COUNT, 0, static_cast<int16_t>(ground ? GROUND_SORT_KEY : 50 - b),
+                         p.DRAW_FIRST, p.DRAW_ORDER, g.OBJ_SPHERE_CENTER, ORIGIN, before);
             }
         }
         return;
@@ -272,6 +279,10 @@ void VISUAL2(float& x, Vec3D& eye, int16_t& view_mode, int16_t& papi_state, int1
         for (int c = 1; c <= 3; ++c) s += double(v.row_col(r, c)) * e[c - 1];
         f.CLIP_EYE[size_t(r - 1)] = round_long(16.0 * s);
     }
+    // The bands stand around the point below the eye (the horizon goes
+    // where the eye goes): the eye at the reference point, at its height.
+    FixedVector band_eye;
+    for (int r = 1; r <= 3; ++r) band_eye[size_t(r - 1)] = round_long(16.0 * double(v.row_col(r, 3)) * e[2]);
     f.CULL_EYE = {round_long(f.CLIP_EYE[0] / 43.2), round_long(f.CLIP_EYE[1] / 115.2),
                   round_long(f.CLIP_EYE[2] / 21.6)};
     for (int r = 1; r <= 3; ++r)
@@ -285,7 +296,7 @@ void VISUAL2(float& x, Vec3D& eye, int16_t& view_mode, int16_t& papi_state, int1
 
     // 10.
     const bool night = SCENE_OPTIONS.SCENE_DETAIL == -1;
-    if (!night) sky(whole_window);
+    if (!night) sky(whole_window, band_eye);
 
     // 11.
     const int32_t eye_feet = round_long(eye_altitude);

@@ -274,7 +274,7 @@ void build_sky_bands()
         SKY_BANDS(at + 2) = basic::CLNG(y);
         SKY_BANDS(at + 3) = basic::CLNG(z);
     };
-    for (int b = 1; b <= 4; ++b) {
+    for (int b = 1; b <= SKY_BAND_COUNT; ++b) {
         const float s = 2.0f * h * std::tan(BAND_HEIGHT[b - 1]);
         corner(b, 1, -h, h - u, w);
         corner(b, 4, h, h - u, w);
@@ -283,7 +283,18 @@ void build_sky_bands()
         corner(b, 2, -h, h - u, w);
         corner(b, 3, h, h - u, w);
     }
-    for (int i = 1; i <= 48; ++i) SKY_BANDS(i) = basic::idiv(SKY_BANDS(i), 32);
+    // The ground band, below the sky bands: from the runway plane's height H
+    // ahead (inside the lowest sky band, which is drawn over it, so that no
+    // crack opens between them) down to H below the runway plane H behind.
+    // The scene gives the bands an eye straight above the reference point,
+    // so the band reaches from there to straight below the eye. The scene's
+    // own ground is drawn over it; where the scene has none in view (a site
+    // far from the scene's objects) the band is the ground.
+    corner(GROUND_BAND, 1, -h, h, 0.0f);
+    corner(GROUND_BAND, 2, -h, -h, h);
+    corner(GROUND_BAND, 3, h, -h, h);
+    corner(GROUND_BAND, 4, h, h, 0.0f);
+    for (int i = 1; i <= 12 * GROUND_BAND; ++i) SKY_BANDS(i) = basic::idiv(SKY_BANDS(i), 32);
 }
 
 } // namespace

@@ -65,4 +65,8 @@ std::string match_path(const std::string& base, const std::vector<std::string>& 
 std::string match_entry(const std::string& dir, const std::string& name);
 std::string join(const std::string& dir, const std::string& name);
 
+// Bytes a file at linux_path may still take on a drive given a capacity (the
+// capacity less what the drive holds besides that file), -1 on any other.
+int64_t room_left(const std::string& linux_path);
+
 } // namespace dos::detail

@@ -145,6 +145,7 @@ void HeadlessHost::advance_ticks(int64_t n)
     if (n <= 0)
         return;
     ticks_ += n;
+    idle_polls_ = 0;
     if (rate_ > 0) {
         audio_ticks_ += n * rate_;
         int64_t played = audio_ticks_ / HEADLESS_TICKS_PER_SECOND;
@@ -174,7 +175,7 @@ void HeadlessHost::present(const uint32_t* rgb)
     if (rgb)
         kept_present_ = presents_;
     write_capture();
-    advance_ticks(HEADLESS_PRESENT_TICKS);
+    advance_ticks(present_ticks_);
     last_present_ = ticks_;
 }
 
@@ -183,6 +184,15 @@ bool HeadlessHost::capture_due(long present) const
 {
     return (capture_every_ > 0 && present % capture_every_ == 0) ||
            (!capture_times_.empty() && capture_times_.front() <= ticks_);
+}
+
+bool HeadlessHost::set_frame_rate(int fps)
+{
+    if (fps < 1 || fps > HEADLESS_MAX_FRAME_RATE)
+        return false;
+    fps_ = fps;
+    present_ticks_ = std::max<int64_t>(1, std::llround(double(HEADLESS_TICKS_PER_SECOND) / fps));
+    return true;
 }
 
 void HeadlessHost::write_capture()
@@ -210,11 +220,16 @@ void HeadlessHost::write_capture()
     }
 }
 
-bool HeadlessHost::frame_due() { return ticks_ - last_present_ >= HEADLESS_PRESENT_TICKS; }
+bool HeadlessHost::frame_due() { return ticks_ - last_present_ >= present_ticks_; }
 
 void HeadlessHost::poll(std::vector<InputEvent>& out)
 {
-    advance_ticks(HEADLESS_POLL_TICKS);
+    if (idle_polls_ >= HEADLESS_FREE_POLLS) {
+        advance_ticks(HEADLESS_POLL_TICKS);
+        idle_polls_ = HEADLESS_FREE_POLLS;
+    } else {
+        ++idle_polls_;
+    }
     while (next_event_ < events_.size() && events_[next_event_].at <= ticks_)
         out.push_back(events_[next_event_++].event);
 }

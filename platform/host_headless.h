@@ -1,8 +1,10 @@
 // The host of tests and tools: no window, no devices, a virtual clock.
 //
-// Time passes only through the host: 1/60 s at every present, a tiny step at
-// every poll (so that a loop that waits for the clock always ends), and the
-// full length of every sleep. Input is scripted at virtual times, frames are
+// Time passes only through the host: one refresh of the display it stands for
+// at every present (1/60 s unless another frame rate is set), the full length
+// of every sleep, and nothing at a poll, except in a loop that polls on and on
+// while nothing else moves the clock (so that a wait that spins on the clock
+// always ends). Input is scripted at virtual times, frames are
 // kept and optionally written as PNG files, audio is consumed at its rate and
 // optionally captured, and exec is recorded instead of performed. The same
 // script gives the same frames.
@@ -20,7 +22,13 @@ namespace platform {
 // The virtual clock counts ticks of 1/120000 s so that the present step, the
 // poll step and scripted times compare exactly.
 constexpr int64_t HEADLESS_TICKS_PER_SECOND = 120000;
-constexpr int64_t HEADLESS_PRESENT_TICKS = HEADLESS_TICKS_PER_SECOND / 60;
+constexpr int HEADLESS_FRAME_RATE = 60; // presents a second unless set
+constexpr int HEADLESS_MAX_FRAME_RATE = 1000;
+constexpr int64_t HEADLESS_PRESENT_TICKS = HEADLESS_TICKS_PER_SECOND / HEADLESS_FRAME_RATE;
+// Polls in a row that cost no time; every further one, until something else
+// moves the clock, costs HEADLESS_POLL_TICKS. A frame checks for events a few
+// dozen times, far fewer than this.
+constexpr int HEADLESS_FREE_POLLS = 1000;
 constexpr int64_t HEADLESS_POLL_TICKS = 60; // 0.5 ms
 
 // A PC key by name as its set 1 make code, 0xE000 | code for the grey keys;
@@ -55,7 +63,11 @@ public:
     bool exec(const std::string& path, const std::vector<std::string>& args) override;
     bool interactive() const override { return false; }
 
-    // The clock.
+    // The clock. The frame rate is the display refresh the host stands for:
+    // every present advances the clock by 1/fps s (rounded to a tick);
+    // false, and no change, outside 1 to HEADLESS_MAX_FRAME_RATE.
+    bool set_frame_rate(int fps);
+    int frame_rate() const { return fps_; }
     double elapsed() const { return double(ticks_) / HEADLESS_TICKS_PER_SECOND; }
     int64_t ticks() const { return ticks_; }
     void advance(double seconds);
@@ -135,6 +147,9 @@ private:
     int rate_;
     int64_t ticks_ = 0;
     int64_t last_present_ = 0;
+    int fps_ = HEADLESS_FRAME_RATE;
+    int64_t present_ticks_ = HEADLESS_PRESENT_TICKS;
+    int idle_polls_ = 0; // polls since the clock last moved
     int64_t audio_ticks_ = 0; // ticks not yet turned into played samples
 
     std::vector<Timed> events_; // sorted by time, stable

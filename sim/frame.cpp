@@ -285,7 +285,8 @@ void scene()
     VIEW_MODE = 1;
     VISUAL2(RUNWAY_POS(1), EYE_POSITION, VIEW_MODE, PAPI_STATE, SCENE_REBUILD, EYE_ALTITUDE, PAPI_COUNT,
             SIM_TIME);
-    if (HUD_LIST_READY == 1)
+    // The head-up display belongs to the cockpit view: none over the orbiter.
+    if (HUD_LIST_READY == 1 && EXTERIOR_VIEW == 0)
         HUDEXEC(HUD_POINTS, HUD_LINE_COUNT, HUD_TEXT, TEXT_FONT.FONT_BITMAPS, HUD_LABEL_COUNT,
                 HUD_LABEL_LEN, HUD_SYMBOLS);
     SCREENSWITCH();

@@ -27,6 +27,7 @@ int16_t KEY_MODE = 0;
 int16_t PRO_MODE = 0;
 int16_t EXEC_PRESSED = 0;
 int16_t CLEAR_PENDING = 0;
+int16_t ENTRY_KEPT = 0;
 std::string MESSAGE_TEXT;
 int16_t OPS_MODE = 0;
 int16_t OPS_DISPLAY = 0;
@@ -179,6 +180,19 @@ void view_key()
     KEY_TEXT = "";
 }
 
+// OPS, SPEC or ITEM after a refusal that kept the entry: the kept digits
+// go, and the key begins an entry of its own on a blank line.
+void start_new_entry()
+{
+    if (ENTRY_KEPT == 0)
+        return;
+    ENTRY_KEPT = 0;
+    ENTRY_DIGITS = "";
+    ENTRY_LENGTHS = "";
+    ENTRY_CURSOR = 0;
+    CLEAR_PENDING = 1;
+}
+
 // Step 2: the key's own action.
 void key_action(int c)
 {
@@ -191,10 +205,15 @@ void key_action(int c)
         KEY_TEXT = PRO_MODE == 0 ? " EXEC " : " PRO ";
         break;
     case K_INS:
+        start_new_entry();
         KEY_MODE = MODE_ITEM;
         KEY_TEXT = "ITEM ";
         break;
     case K_DEL:
+        // A kept entry is abandoned with its mode.
+        if (ENTRY_KEPT != 0)
+            KEY_MODE = MODE_NONE;
+        ENTRY_KEPT = 0;
         CLEAR_PENDING = 1;
         ENTRY_CURSOR = 0;
         ENTRY_DIGITS = "";
@@ -202,16 +221,19 @@ void key_action(int c)
         ENTRY_LENGTHS = "";
         break;
     case K_PGUP:
+        start_new_entry();
         KEY_MODE = MODE_SPEC;
         KEY_TEXT = "SPEC ";
         PRO_MODE = 1;
         break;
     case K_HOME:
+        start_new_entry();
         KEY_MODE = MODE_OPS;
         KEY_TEXT = "OPS ";
         PRO_MODE = 1;
         break;
     case K_END:
+        ENTRY_KEPT = 0;
         KEY_MODE = MODE_RESUME;
         KEY_TEXT = "RESUME";
         CLEAR_PENDING = 1;
@@ -338,6 +360,8 @@ void execute_entry()
         break;
     }
     EXEC_PRESSED = 0;
+    // These two refusals keep the entry for the pilot to complete.
+    ENTRY_KEPT = MESSAGE_TEXT == NO_AREA_TEXT || MESSAGE_TEXT == LIMIT_TEXT ? 1 : 0;
 
     if (!MESSAGE_TEXT.empty()) {
         PRINTMESSAGELINE(MESSAGE_TEXT, 2);
@@ -357,7 +381,8 @@ void execute_entry()
     }
 
     MESSAGE_TEXT = "";
-    KEY_MODE = MODE_NONE;
+    if (ENTRY_KEPT == 0)
+        KEY_MODE = MODE_NONE;
     PRO_MODE = 0;
 }
 

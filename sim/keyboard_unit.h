@@ -19,6 +19,11 @@ extern int16_t KEY_MODE;     // 0 none, 1 ITEM, 2 SPEC, 3 OPS, 4 RESUME
 extern int16_t PRO_MODE;     // Enter shows " PRO " instead of " EXEC "
 extern int16_t EXEC_PRESSED;
 extern int16_t CLEAR_PENDING; // blank message lines 1 and 2 before the next token
+// 1 after "ILLEGAL ENTRY; NO AREA INPUT" or "ILLEGAL ENTRY/LIMIT EXCEEDED":
+// the refused entry (its mode and digits) is kept, so that digits, signs and
+// EXEC complete it, while OPS, SPEC or ITEM starts a new entry and CLEAR
+// abandons it.
+extern int16_t ENTRY_KEPT;
 extern std::string MESSAGE_TEXT; // message for line 2 (also the stall warning, the F7 store)
 
 extern int16_t OPS_MODE;     // 303 to 305

@@ -49,6 +49,16 @@ constexpr float THRESHOLD_FACTOR = 0.02f;
 constexpr int PITCH_MIN_TRAVEL = 2;
 // Nosewheel steering command per deg/s of roll-rate command on the rollout.
 constexpr float NOSEWHEEL_PER_RATE = 0.125f;
+// The frame time (s) below which the Nz gains shrink in proportion to it.
+constexpr float GAIN_PROPORTIONAL_BELOW = 1.0f / 30.0f;
+
+// The straight-line schedule: 1 at frame times of 0.13 s and longer, 0.7
+// less for every 0.085 s shorter, down to the floor.
+float scheduled_factor(float dt)
+{
+    const float f = 1.0f - (dt - 0.13f) * 0.7f / -0.085f;
+    return std::min(1.0f, std::max(NZ_GAIN_FLOOR, f));
+}
 
 // The nearest integer to x, at least 1.
 int16_t at_least_one(float x)
@@ -187,10 +197,17 @@ void STICK_ROLL_CMD()
 
 void NZ_GAIN_SCHEDULE()
 {
-    // 1 at frame times of 0.13 s and longer, 0.7 less for every 0.085 s
-    // shorter, down to the floor; doubled while pitch is automatic.
-    const float f = 1.0f - (SIM_DT - 0.13f) * 0.7f / -0.085f;
-    NZ_GAIN_FACTOR = std::min(1.0f, std::max(NZ_GAIN_FLOOR, f)) * static_cast<float>(2 - CSS_PITCH);
+    // The elevon law adds its correction every frame, so its gains per frame
+    // shrink with the frame time to keep their effect per second. The
+    // straight line does that closely for the slow frames it was made for,
+    // but it reaches its floor near 116 frames a second and halves the gain
+    // per second between 30 and 120: frames shorter than 1/30 s take the
+    // factor of a 1/30-s frame in proportion to their time. Doubled while
+    // pitch is automatic.
+    const float f = SIM_DT >= GAIN_PROPORTIONAL_BELOW
+                        ? scheduled_factor(SIM_DT)
+                        : scheduled_factor(GAIN_PROPORTIONAL_BELOW) * SIM_DT / GAIN_PROPORTIONAL_BELOW;
+    NZ_GAIN_FACTOR = f * static_cast<float>(2 - CSS_PITCH);
     NZ_ERROR_GAIN_NOW = NZ_ERROR_GAIN * NZ_GAIN_FACTOR;
     NZ_RATE_GAIN_NOW = NZ_RATE_GAIN * NZ_GAIN_FACTOR;
 }

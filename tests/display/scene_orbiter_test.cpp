@@ -108,9 +108,9 @@ TEST_F(Orbiter, TheChuteAnchorsAtTheFinAndStreamsOutOverSixtyFrames)
     EXPECT_EQ(ORBITER_STATE.CHUTE_ATTACH, 0);
     SCENE_OPTIONS.CHUTE_STATE = 2;
     draw();
-    // Face 23's fifth vertex, 8 ft above the reference at 12.65 units a foot,
-    // 125 units down.
-    EXPECT_EQ(ORBITER_STATE.CHUTE_ATTACH, -101 + 125);
+    // Face 23's fifth vertex, 7 ft above the reference at 12.65 units a foot
+    // (the fin's root, sunk 1 ft into the fuselage), 125 units down.
+    EXPECT_EQ(ORBITER_STATE.CHUTE_ATTACH, -89 + 125);
     EXPECT_EQ(ORBITER_STATE.CHUTE_SIZE, 1);
     EXPECT_EQ(ORBITER_STATE.CHUTE_X, 403);
     for (int i = 2; i <= 40; ++i) draw();

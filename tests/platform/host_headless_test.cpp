@@ -37,19 +37,49 @@ std::filesystem::path fresh_dir(const std::string& name)
 
 } // namespace
 
-TEST(HeadlessClock, PresentPollAndSleepAdvanceTheirSteps)
+TEST(HeadlessClock, PresentAndSleepAdvanceTheirStepsAndAPollNothing)
 {
     HeadlessHost h;
     std::vector<uint32_t> f = flat_frame(0);
     h.present(f.data());
     EXPECT_EQ(h.ticks(), platform::HEADLESS_PRESENT_TICKS);
+    EXPECT_DOUBLE_EQ(h.elapsed(), 1.0 / 60);
     std::vector<InputEvent> out;
-    h.poll(out);
-    EXPECT_EQ(h.ticks(), platform::HEADLESS_PRESENT_TICKS + platform::HEADLESS_POLL_TICKS);
+    for (int i = 0; i < 50; ++i)
+        h.poll(out);
+    EXPECT_EQ(h.ticks(), platform::HEADLESS_PRESENT_TICKS);
     h.sleep(0.25);
-    EXPECT_DOUBLE_EQ(h.elapsed(), 1.0 / 60 + 0.0005 + 0.25);
+    EXPECT_DOUBLE_EQ(h.elapsed(), 1.0 / 60 + 0.25);
     h.sleep(-1.0);
-    EXPECT_DOUBLE_EQ(h.elapsed(), 1.0 / 60 + 0.0005 + 0.25);
+    EXPECT_DOUBLE_EQ(h.elapsed(), 1.0 / 60 + 0.25);
+}
+
+struct RateCase {
+    int fps;
+    bool accepted;
+    int64_t present_ticks; // of the rate in force afterwards
+};
+
+TEST(HeadlessClock, APresentLastsOneFrameOfTheRateGiven)
+{
+    const std::vector<RateCase> cases = {
+        {30, true, 4000},  {60, true, 2000},  {120, true, 1000}, {144, true, 833},
+        {1000, true, 120}, {0, false, 2000},  {-60, false, 2000}, {1001, false, 2000},
+    };
+    std::vector<uint32_t> f = flat_frame(0);
+    for (const RateCase& c : cases) {
+        HeadlessHost h;
+        EXPECT_EQ(h.frame_rate(), 60);
+        EXPECT_EQ(h.set_frame_rate(c.fps), c.accepted) << c.fps;
+        EXPECT_EQ(h.frame_rate(), c.accepted ? c.fps : 60) << c.fps;
+        h.present(f.data());
+        EXPECT_EQ(h.ticks(), c.present_ticks) << c.fps;
+        EXPECT_FALSE(h.frame_due()) << c.fps;
+        h.advance(double(c.present_ticks - 1) / platform::HEADLESS_TICKS_PER_SECOND);
+        EXPECT_FALSE(h.frame_due()) << c.fps;
+        h.advance(1.0 / platform::HEADLESS_TICKS_PER_SECOND);
+        EXPECT_TRUE(h.frame_due()) << c.fps;
+    }
 }
 
 TEST(HeadlessClock, NowStartsAtNoonAndCrossesMidnightIntoTheNextDay)
@@ -95,7 +125,27 @@ TEST(HeadlessClock, FrameIsDueOneRefreshAfterThePresentEnds)
         h.poll(out);
         ++polls;
     }
-    EXPECT_EQ(polls, 34); // 34 polls of 0.5 ms reach 1/60 s
+    // A loop that only polls still gets there: after the free polls, 34 of
+    // 0.5 ms reach 1/60 s.
+    EXPECT_EQ(polls, platform::HEADLESS_FREE_POLLS + 34);
+}
+
+TEST(HeadlessClock, PollsAreFreeAgainOnceSomethingElseMovesTheClock)
+{
+    HeadlessHost h;
+    std::vector<InputEvent> out;
+    for (int i = 0; i < platform::HEADLESS_FREE_POLLS; ++i)
+        h.poll(out);
+    EXPECT_EQ(h.ticks(), 0);
+    h.poll(out);
+    EXPECT_EQ(h.ticks(), platform::HEADLESS_POLL_TICKS);
+    h.poll(out);
+    EXPECT_EQ(h.ticks(), 2 * platform::HEADLESS_POLL_TICKS);
+    h.sleep(0.001);
+    const int64_t after_sleep = h.ticks();
+    for (int i = 0; i < platform::HEADLESS_FREE_POLLS; ++i)
+        h.poll(out);
+    EXPECT_EQ(h.ticks(), after_sleep);
 }
 
 TEST(HeadlessInput, EventsArriveAtTheirTimesInOrder)
@@ -348,13 +398,15 @@ TEST(HeadlessHostTest, TheSameScriptGivesTheSameRun)
         EXPECT_TRUE(h.load_script("0.3 key F1\n0.7 mouse 5 6 down\n", error));
         std::vector<std::pair<int64_t, int>> log;
         std::vector<uint32_t> f = flat_frame(0);
-        for (int i = 0; i < 2000; ++i) {
-            std::vector<InputEvent> out;
-            h.poll(out);
-            for (const InputEvent& e : out)
-                log.push_back({h.ticks(), int(e.type)});
-            if (h.frame_due())
-                h.present(f.data());
+        // 100 frames of a few event checks each: 1.67 s.
+        for (int i = 0; i < 100; ++i) {
+            for (int check = 0; check < 3; ++check) {
+                std::vector<InputEvent> out;
+                h.poll(out);
+                for (const InputEvent& e : out)
+                    log.push_back({h.ticks(), int(e.type)});
+            }
+            h.present(f.data());
         }
         return log;
     };

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "display/planar_text.h"
+#include "display/screen.h"
 #include "platform/gfx.h"
 #include "platform/host_headless.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/png.h"
 #include "platform/vga.h"
 #include "sim/constants.h"
 #include "sim/control_modes.h"
@@ -27,6 +31,7 @@
 #include "sim/vexo.h"
 #include "sim/voice.h"
 #include "sim_run_dir.h"
+#include "tests/display/card_test_helpers.h"
 
 namespace {
 
@@ -423,6 +428,61 @@ TEST_F(OutsideView, TheChaseViewTurnsTheAttitudeOnlyForTheScene)
     EXPECT_NEAR(cockpit.eye_altitude,
                 cockpit.altitude + EYE_X_OFFSET * p + (1.0f - p * p / 2.0f) * EYE_Z_OFFSET, 1e-2);
     EXPECT_LT(p, 0.0f);
+}
+
+// The head-up display is powered in both flights below; it is drawn in the
+// cockpit view only, never over the orbiter.
+class HeadUpDisplayByView : public sim_test::SimRunDir {
+protected:
+    // The first frame of slot 1 (its step fixed by the run reset, whatever
+    // the frame rate), in the view given; the view page it shows.
+    std::vector<int> first_frame(bool outside)
+    {
+        platform::HeadlessHost host;
+        platform::set_host(&host);
+        sim_test::Handoff h;
+        h.outside = outside ? 1 : 0;
+        h.hud = 1;
+        sim_test::write_handoff(data(), h);
+        start_up();
+        run_frame();
+        EXPECT_EQ(HUD_LIST_READY, 1);
+        std::vector<int> colours;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 640; ++x)
+                colours.push_back(card_test::pixel(DRAW_BASE / 80 + y, x));
+        auto rgb = card_test::scan();
+        rgb.resize(size_t(640) * 240);
+        picture = rgb;
+        platform::set_host(nullptr);
+        EXTERIOR_VIEW = 0;
+        return colours;
+    }
+    static long hud_pixels(const std::vector<int>& colours)
+    {
+        long n = 0;
+        for (int c : colours)
+            n += c == 10 ? 1 : 0; // the head-up display's colour
+        return n;
+    }
+    std::vector<uint32_t> picture;
+};
+
+TEST_F(HeadUpDisplayByView, TheOutsideViewShowsTheOrbiterWithoutIt)
+{
+    EXPECT_GT(hud_pixels(first_frame(false)), 500);
+    EXPECT_EQ(hud_pixels(first_frame(true)), 0);
+
+    const std::string out = std::string(VEXO_BINARY_DIR) + "/test-output/frame";
+    std::filesystem::create_directories(out);
+    std::string error, report;
+    EXPECT_TRUE(platform::write_png(out + "/outside_view_hud_powered.png", picture.data(), 640, 240, &error))
+        << error;
+    EXPECT_TRUE(platform::matches_reference(std::string(VEXO_SOURCE_DIR) +
+                                                "/tests/sim/golden/outside_view_hud_powered.png",
+                                            picture.data(), 640, 240, 4, 40, out + "/outside_view_hud_powered",
+                                            report))
+        << report;
 }
 
 } // namespace

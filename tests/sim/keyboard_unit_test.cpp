@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ protected:
         KEY_RATE_STEP = 2.0f;
 
         KEY_TEXT = PENDING_KEYS = ENTRY_LENGTHS = ENTRY_DIGITS = MESSAGE_TEXT = "";
-        ENTRY_CURSOR = KEY_MODE = PRO_MODE = EXEC_PRESSED = CLEAR_PENDING = 0;
+        ENTRY_CURSOR = KEY_MODE = PRO_MODE = EXEC_PRESSED = CLEAR_PENDING = ENTRY_KEPT = 0;
         OPS_MODE = 305;
         OPS_DISPLAY = 3051;
         CRT_DISPLAY = 50;
@@ -176,7 +177,7 @@ const std::vector<EntryCase>& entry_cases()
         {"ItemWithLeadingZeroIsAnotherItem", 50, 0, {ITEM, "0", "3", EXEC}, 50, 305, 1, "ILLEGAL ENTRY", ""},
         {"ItemAimPointDuringApproachAndLanding", 50, 1, {ITEM, "8", EXEC}, 50, 305, 1, "ILLEGAL ENTRY", ""},
         {"ItemOnAnotherPageDoesNothing", 3051, 0, {ITEM, "5", EXEC}, 3051, 305, 1, "", ""},
-        {"DigitsKeptAfterLimitUntilClear", 50, 0, {ITEM, "4", "1", "2", "6", EXEC, ITEM, "2", EXEC}, 50, 305, 1,
+        {"DigitsKeptAfterLimitUntilClear", 50, 0, {ITEM, "4", "1", "2", "6", EXEC, "2", EXEC}, 50, 305, 1,
          "ILLEGAL ENTRY/LIMIT EXCEEDED", "41262"},
         {"ClearAbandonsTheKeptDigits", 50, 0, {ITEM, "4", "1", "2", "6", EXEC, CLEAR, ITEM, "4", "1", "2", EXEC},
          50, 305, 2, "", ""},
@@ -198,8 +199,12 @@ TEST_P(Entry, GivesItsVerdict)
     EXPECT_EQ(RUNWAY_SITE_LOADED, c.site);
     EXPECT_EQ(message_line(2), c.message);
     EXPECT_EQ(ENTRY_DIGITS, c.digits);
-    // Each entry is complete: no mode or flag is left for the next one.
-    EXPECT_EQ(KEY_MODE, 0);
+    // Each entry is complete: no mode or flag is left for the next one, but
+    // for the ITEM entry that the two longer refusals keep.
+    const std::string message = c.message;
+    const bool kept = message == "ILLEGAL ENTRY; NO AREA INPUT" || message == "ILLEGAL ENTRY/LIMIT EXCEEDED";
+    EXPECT_EQ(ENTRY_KEPT, kept ? 1 : 0);
+    EXPECT_EQ(KEY_MODE, kept ? 1 : 0);
     EXPECT_EQ(PRO_MODE, 0);
     EXPECT_EQ(EXEC_PRESSED, 0);
     EXPECT_EQ(MESSAGE_TEXT, "");
@@ -207,6 +212,78 @@ TEST_P(Entry, GivesItsVerdict)
 
 INSTANTIATE_TEST_SUITE_P(KeyboardUnit, Entry, ::testing::ValuesIn(entry_cases()),
                          [](const ::testing::TestParamInfo<EntryCase>& p) { return p.param.name; });
+
+// ---- After a refusal that keeps the entry ----------------------------------------------
+
+// "ILLEGAL ENTRY; NO AREA INPUT" and "ILLEGAL ENTRY/LIMIT EXCEEDED" keep the
+// ITEM entry: digits, signs and EXEC complete it; OPS, SPEC or ITEM starts
+// a new one; CLEAR and RESUME abandon it.
+struct KeptCase {
+    const char* name;
+    std::vector<std::string> keys;
+    int16_t site;
+    int16_t end; // RUNWAY_END_SELECT; the fixture starts on the second end (0)
+    int16_t display;
+    const char* message;
+    const char* digits;
+    int16_t kept;
+};
+
+const std::vector<KeptCase>& kept_cases()
+{
+    static const std::vector<KeptCase> cases = {
+        {"DigitsCompleteTheSite", {ITEM, "4", "1", EXEC, "2", EXEC}, 2, 1, 50, "", "", 0},
+        {"ASignAndDigitsCompleteTheSite", {ITEM, "4", "1", EXEC, "+", "2", EXEC}, 2, 1, 50, "", "", 0},
+        {"ExecAloneRefusesTheKeptEntryAgain", {ITEM, "4", "1", EXEC, EXEC}, 1, 0, 50,
+         "ILLEGAL ENTRY; NO AREA INPUT", "41", 1},
+        {"DigitsAfterTheLimitAreStillTheKeptEntry", {ITEM, "4", "1", "0", EXEC, "0", EXEC}, 1, 0, 50,
+         "ILLEGAL ENTRY/LIMIT EXCEEDED", "4100", 1},
+        {"ItemStartsANewEntry", {ITEM, "4", "1", EXEC, ITEM, "3", EXEC}, 1, 1, 50, "", "", 0},
+        {"ItemAfterFurtherDigitsStartsANewEntry", {ITEM, "4", "1", EXEC, "2", ITEM, "3", EXEC}, 1, 1, 50, "", "",
+         0},
+        {"ItemAfterTheLimitStartsANewEntry", {ITEM, "4", "1", "2", "6", EXEC, ITEM, "4", "1", "2", EXEC}, 2, 1, 50,
+         "", "", 0},
+        {"ANewItemEntryCanBeRefusedOnItsOwn", {ITEM, "4", "1", EXEC, ITEM, "2", EXEC}, 1, 0, 50, "ILLEGAL ENTRY",
+         "", 0},
+        {"OpsStartsANewEntry", {ITEM, "4", "1", EXEC, OPS, "3", "0", "5", EXEC}, 1, 0, 3051, "", "", 0},
+        {"SpecStartsANewEntry", {ITEM, "4", "1", "2", "6", EXEC, SPEC, "5", "0", EXEC}, 1, 0, 50, "", "", 0},
+        {"ClearAbandonsTheKeptEntry", {ITEM, "4", "1", EXEC, CLEAR, "2", EXEC}, 1, 0, 50, "", "", 0},
+        {"ResumeAbandonsTheKeptEntry", {ITEM, "4", "1", EXEC, RESUME, "2", EXEC}, 1, 0, 3051, "", "", 0},
+        {"AfterIllegalEntryNothingIsKept", {ITEM, "5", EXEC, "3", EXEC}, 1, 0, 50, "", "", 0},
+    };
+    return cases;
+}
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class AfterARefusal : public KeyboardUnit, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(AfterARefusal, TheKeyCompletesOrReplacesTheKeptEntry)
+{
+    const KeptCase& c = GetParam();
+    press(c.keys);
+    EXPECT_EQ(RUNWAY_SITE, c.site);
+    EXPECT_EQ(RUNWAY_SITE_LOADED, c.site);
+    EXPECT_EQ(RUNWAY_END_SELECT, c.end);
+    EXPECT_EQ(RUNWAY_END_LOADED, c.end);
+    EXPECT_EQ(CRT_DISPLAY, c.display);
+    EXPECT_EQ(message_line(2), c.message);
+    EXPECT_EQ(ENTRY_DIGITS, c.digits);
+    EXPECT_EQ(ENTRY_KEPT, c.kept);
+    EXPECT_EQ(KEY_MODE, c.kept != 0 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardUnit, AfterARefusal, ::testing::ValuesIn(kept_cases()),
+                         [](const ::testing::TestParamInfo<KeptCase>& p) { return p.param.name; });
+
+TEST_F(KeyboardUnit, ANewEntryAfterARefusalIsDrawnFromTheStartOfABlankLine)
+{
+    press({ITEM, "4", "1", EXEC, "2", ITEM, "3"});
+    EXPECT_EQ(message_line(1), "ITEM 3");
+    EXPECT_EQ(message_line(2), "");
+    EXPECT_EQ(ENTRY_DIGITS, "3");
+    EXPECT_EQ(ENTRY_CURSOR, 6);
+}
 
 TEST_F(KeyboardUnit, NewSiteTakesItsFirstEnd)
 {

@@ -330,9 +330,14 @@ TEST_F(Stick, NzGainsFollowTheFrameTime)
     NZ_GAIN_FLOOR = 0.025f;
     NZ_ERROR_GAIN = 0.5f;
     NZ_RATE_GAIN = 0.1f;
+    // The straight line from 1/30 s up; below, 0.203922 (the line at 1/30 s)
+    // in proportion to the frame time, so 0.01 s gives 0.061176 where the
+    // line alone would give its floor.
     const std::vector<GainCase> cases = {
-        {0.1f, 1, 0.752941}, {0.1f, 0, 1.505882}, {0.05f, 1, 0.341176}, {0.01f, 1, 0.025},
-        {0.01f, 0, 0.05},    {0.13f, 1, 1.0},     {0.5f, 1, 1.0},       {0.5f, 0, 2.0},
+        {0.1f, 1, 0.752941},       {0.1f, 0, 1.505882},         {0.05f, 1, 0.341176},
+        {0.13f, 1, 1.0},           {0.5f, 1, 1.0},              {0.5f, 0, 2.0},
+        {1.0f / 30.0f, 1, 0.203922}, {1.0f / 60.0f, 1, 0.101961}, {1.0f / 120.0f, 0, 0.101961},
+        {0.01f, 1, 0.061176},      {0.01f, 0, 0.122353},        {0.001f, 1, 0.006118},
     };
     for (const GainCase& c : cases) {
         SIM_DT = c.dt;
@@ -341,6 +346,27 @@ TEST_F(Stick, NzGainsFollowTheFrameTime)
         EXPECT_NEAR(NZ_GAIN_FACTOR, c.factor, 1e-5) << c.dt << " " << c.css_pitch;
         EXPECT_FLOAT_EQ(NZ_ERROR_GAIN_NOW, 0.5f * NZ_GAIN_FACTOR);
         EXPECT_FLOAT_EQ(NZ_RATE_GAIN_NOW, 0.1f * NZ_GAIN_FACTOR);
+    }
+}
+
+// The law adds its correction every frame: the gain times the frames a
+// second is what the orbiter feels, and it stays the same at the rates a
+// display runs.
+TEST_F(Stick, NzGainPerSecondHoldsFrom30To120FramesASecond)
+{
+    NZ_GAIN_FLOOR = 0.025f;
+    NZ_ERROR_GAIN = 0.08f;
+    NZ_RATE_GAIN = 0.05f;
+    for (int16_t css : {int16_t(0), int16_t(1)}) {
+        CSS_PITCH = css;
+        SIM_DT = 1.0f / 30.0f;
+        NZ_GAIN_SCHEDULE();
+        const float per_second = NZ_ERROR_GAIN_NOW * 30.0f;
+        for (int fps : {40, 60, 75, 100, 120, 144}) {
+            SIM_DT = 1.0f / float(fps);
+            NZ_GAIN_SCHEDULE();
+            EXPECT_NEAR(NZ_ERROR_GAIN_NOW * float(fps), per_second, 1e-4f * per_second) << fps << " " << css;
+        }
     }
 }
 

@@ -4,12 +4,14 @@
 
 #include "platform/png.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,9 +69,9 @@ TEST(Fly, AFewSecondsFromASlotPrintEveryField)
     Flight f = fly("--slot 1 --until 3 --snap-at 0 --out " + snaps.string());
     ASSERT_EQ(f.status, 0);
     const std::vector<std::string> expected = {
-        "result",     "touchdown_x_ft", "touchdown_y_ft", "touchdown_keas", "touchdown_sink_fps",
-        "rollout_ft", "stop_x_ft",      "eval_codes",     "sim_seconds",    "frames",
-        "cpu_seconds", "callouts",      "chain"};
+        "result",     "touchdown_s", "touchdown_x_ft", "touchdown_y_ft", "touchdown_keas",
+        "touchdown_sink_fps", "rollout_ft", "stop_x_ft", "eval_codes", "sim_seconds",
+        "frames",     "cpu_seconds", "callouts",       "chain"};
     EXPECT_EQ(f.order, expected);
     const std::string result = f.fields["result"];
     EXPECT_TRUE(result == "timeout" || result == "crashed" || result == "stalled" ||
@@ -97,6 +99,20 @@ TEST(Fly, BadOptionsAreRefusedWithStatusTwo)
     EXPECT_EQ(fly("--slot 1 --keys 3:NoSuchKey").status, 2);
     EXPECT_EQ(fly("--slot 1 --snap-at 2").status, 2);   // no --out
     EXPECT_EQ(fly("--slot one").status, 2);
+    for (const char* fps : {"0", "-30", "1001", "59.5", "sixty", "nan"})
+        EXPECT_EQ(fly(std::string("--slot 1 --until 1 --fps ") + fps).status, 2) << fps;
+}
+
+TEST(Fly, TheFrameRateGivenPacesTheFlight)
+{
+    // The run reset's 0.1-s step holds for the first five frames (0.5 s);
+    // from then on the simulator steps by the measured frame time.
+    for (int fps : {30, 60, 120}) {
+        Flight f = fly("--slot 1 --until 3 --fps " + std::to_string(fps));
+        ASSERT_EQ(f.status, 0) << fps;
+        EXPECT_NEAR(std::stod(f.fields["frames"]), 5.0 + 2.5 * fps, 5.0) << fps;
+        EXPECT_NEAR(std::stod(f.fields["sim_seconds"]), 3.0, 0.05) << fps;
+    }
 }
 
 } // namespace
@@ -168,4 +184,55 @@ TEST(Fly, TheDebriefingPageIsKeptAsAPicture)
     // The page's box is black inside its outline, in the middle of the view.
     EXPECT_EQ(rgb[size_t(56) * 640 + 320] & 0xFFFFFF, 0u) << "the runway view shows through";
     fs::remove(png);
+}
+
+// Site 2 (Edwards, about 2,000 miles west) chosen on the horizontal situation
+// page 20 s into the flight from slot 1. The guidance cannot reach it, but
+// every later view is a whole picture of its own: the head-up display, drawn
+// over the scene each frame, shows once, never piled up on older pictures
+// where nothing was painted under it. The run ends as runs do.
+TEST(Fly, AFarSiteChangeInFlightKeepsTheViewWholeAndTheRunEnds)
+{
+    const fs::path snaps = fs::temp_directory_path() / "vexo-fly-test-snaps-site-change";
+    fs::remove_all(snaps);
+    const std::vector<std::string> times = {"19", "22", "25", "30", "40", "60", "100", "150", "200"};
+    std::string at;
+    for (const std::string& t : times)
+        at += (at.empty() ? "" : ",") + t;
+    Flight f = fly("--slot 1 --until stop --keys \"20:Ins,20.2:4,20.4:1,20.6:2,20.8:Enter\" --snap-at " + at +
+                   " --out " + snaps.string());
+    ASSERT_EQ(f.status, 0);
+    const std::string result = f.fields["result"];
+    EXPECT_TRUE(result == "crashed" || result == "landed" || result == "stalled" || result == "ended") << result;
+    // The site did change: the flight comes down nowhere near its runway.
+    const std::string x = f.fields["touchdown_x_ft"];
+    if (x != "n/a") {
+        EXPECT_GT(std::fabs(std::stod(x)), 1.0e6) << x;
+    }
+
+    // Pixels of the head-up display's colour (palette 10, 0/60/0 of 63) in
+    // the view.
+    auto hud_pixels = [&](const std::string& t) {
+        std::vector<uint32_t> rgb;
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_TRUE(platform::read_png((snaps / ("snap_" + t + ".png")).string(), rgb, w, h, &error)) << error;
+        long n = 0;
+        for (size_t p = 0; p < rgb.size() && p < size_t(640) * 240; ++p)
+            n += (rgb[p] & 0xFFFFFF) == 0x00F300 ? 1 : 0;
+        return n;
+    };
+    const long before = hud_pixels(times.front());
+    EXPECT_GT(before, 300);
+    // Every picture of the flight after the change (the run may end before
+    // the last times), at least four.
+    const double ended = std::stod(f.fields["sim_seconds"]);
+    int after = 0;
+    for (size_t i = 1; i < times.size() && std::stod(times[i]) < ended; ++i, ++after) {
+        const long n = hud_pixels(times[i]);
+        EXPECT_GT(n, 300) << times[i] << " s: no head-up display";
+        EXPECT_LT(n, 2 * before) << times[i] << " s: the head-up display piles up";
+    }
+    EXPECT_GE(after, 4);
+    fs::remove_all(snaps);
 }

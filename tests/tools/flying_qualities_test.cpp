@@ -1,7 +1,10 @@
-// The automatic approach from every installed reset point in calm air: fly
-// lands it with no evaluation code, every touchdown value in the debriefing
-// page's best band, and stops it on the runway. Guards the tuning of the
-// guidance, pitch-law and aerodynamic tables against silent regressions.
+// The automatic approach from every installed reset point in calm air, at 60
+// and at 120 frames a second (the usual display refresh and the window's
+// most): fly lands it with no evaluation code, every touchdown value in the
+// debriefing page's best band, and stops it on the runway. Guards the tuning
+// of the guidance, pitch-law and aerodynamic tables, and its independence of
+// the frame rate, against silent regressions. Each flight is a test of its
+// own, so that they run side by side.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -36,7 +40,7 @@ std::vector<int> installed_slots()
     return slots;
 }
 
-std::map<std::string, std::string> fly_calm(int slot)
+std::map<std::string, std::string> fly_calm(int slot, int fps)
 {
     // The wheel brakes set full before touchdown, as tools/flying_qualities
     // sets them: ten F5 presses from 1 s on.
@@ -47,10 +51,11 @@ std::map<std::string, std::string> fly_calm(int slot)
         keys += key;
     }
     const fs::path out = fs::temp_directory_path() / ("vexo-flying-qualities-" + std::to_string(slot) + "-" +
-                                                      std::to_string(::getpid()) + ".txt");
+                                                      std::to_string(fps) + "-" + std::to_string(::getpid()) +
+                                                      ".txt");
     const std::string command = (BUILD / "tools" / "fly").string() + " --run-dir " + (BUILD / "run").string() +
-                                " --slot " + std::to_string(slot) + " --until stop --keys " + keys + " > " +
-                                out.string() + " 2>/dev/null";
+                                " --slot " + std::to_string(slot) + " --fps " + std::to_string(fps) +
+                                " --until stop --keys " + keys + " > " + out.string() + " 2>/dev/null";
     std::map<std::string, std::string> fields;
     if (std::system(command.c_str()) != 0)
         return fields;
@@ -74,7 +79,23 @@ double number(const std::map<std::string, std::string>& f, const std::string& ke
     return end && *end == '\0' && end != it->second.c_str() ? v : NAN;
 }
 
-class CalmApproach : public ::testing::TestWithParam<int> {};
+struct CalmRun {
+    int fps;
+    int slot;
+};
+
+void PrintTo(const CalmRun& r, std::ostream* os) { *os << r.fps << " fps, slot " << r.slot; }
+
+std::vector<CalmRun> calm_runs()
+{
+    std::vector<CalmRun> runs;
+    for (int fps : {60, 120})
+        for (int slot : installed_slots())
+            runs.push_back({fps, slot});
+    return runs;
+}
+
+class CalmApproach : public ::testing::TestWithParam<CalmRun> {};
 
 TEST(CalmApproachSlots, AllSixProtectedStartsAreFlown)
 {
@@ -83,7 +104,7 @@ TEST(CalmApproachSlots, AllSixProtectedStartsAreFlown)
 
 TEST_P(CalmApproach, LandsInTheBestBandAndStopsOnTheRunway)
 {
-    const auto f = fly_calm(GetParam());
+    const auto f = fly_calm(GetParam().slot, GetParam().fps);
     ASSERT_FALSE(f.empty()) << "fly did not run";
     EXPECT_EQ(f.at("result"), "landed");
     EXPECT_EQ(f.at("eval_codes"), "none");
@@ -101,7 +122,9 @@ TEST_P(CalmApproach, LandsInTheBestBandAndStopsOnTheRunway)
     EXPECT_LE(stop, 15000.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, CalmApproach, ::testing::ValuesIn(installed_slots()),
-                         [](const ::testing::TestParamInfo<int>& p) { return "Slot" + std::to_string(p.param); });
+INSTANTIATE_TEST_SUITE_P(Rates, CalmApproach, ::testing::ValuesIn(calm_runs()),
+                         [](const ::testing::TestParamInfo<CalmRun>& p) {
+                             return "Fps" + std::to_string(p.param.fps) + "Slot" + std::to_string(p.param.slot);
+                         });
 
 } // namespace

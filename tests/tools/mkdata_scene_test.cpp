@@ -171,10 +171,36 @@ TEST(MkdataScene, RefusesModelsTheOutsideViewCouldNotDraw)
         const char* message;
     };
     const Case cases[] = {
-        {"a type word of 50", [](std::string& s) { replace(s, "face nose_top priority=100 colour=8 type=100", "face nose_top priority=100 colour=8 type=50"); },
+        {"a type word of 50", [](std::string& s) { replace(s, "face nose_top part=body priority=100 colour=8 type=100", "face nose_top part=body priority=100 colour=8 type=50"); },
          "type 50"},
-        {"a chute face of 4 vertices", [](std::string& s) { replace(s, "      -37        0       -8\nend", "end"); },
+        {"a chute face of 4 vertices", [](std::string& s) { replace(s, "      -37        0       -7\nend", "end"); },
          "fifth vertex"},
+        // The cabin's side short of the belly at its aft end: the belly's
+        // edge there is met by no face, and the side's corner lies on the
+        // aft section's edge.
+        {"a gap between the cabin's side and the belly",
+         [](std::string& s) {
+             replace(s, "face cabin_left_side part=body priority=100 colour=15 type=100 out=0,-1,0\n"
+                        "       56     -7.5      7.5\n       56     -7.5     -0.8\n       44    -8.75    -4.25\n"
+                        "       44    -8.75      8.5\n",
+                     "face cabin_left_side part=body priority=100 colour=15 type=100 out=0,-1,0\n"
+                     "       56     -7.5      7.5\n       56     -7.5     -0.8\n       44    -8.75    -4.25\n"
+                     "       44    -8.75        8\n");
+         },
+         "T-junction"},
+        // The base's upper half lowered by a foot: the payload bay's top edge
+        // at the base is met by no face.
+        {"a hole at the base",
+         [](std::string& s) {
+             replace(s, "face base_upper part=body priority=100 colour=8 type=100 out=-1,0,0\n"
+                        "      -42       -6       -8\n      -42        6       -8\n",
+                     "face base_upper part=body priority=100 colour=8 type=100 out=-1,0,0\n"
+                     "      -42       -6       -7\n      -42        6       -7\n");
+         },
+         "part body is not closed"},
+        {"a filled face of no part",
+         [](std::string& s) { replace(s, "face nose_top part=body priority", "face nose_top priority"); },
+         "missing part="},
         {"80 faces",
          [](std::string& s) {
              const size_t at = s.find("face right_main_tyres");

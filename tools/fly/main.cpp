@@ -1,16 +1,19 @@
 // fly: one headless flight of the simulator from a reset point.
 //
-//   fly --run-dir DIR --slot N [--wind T] [--keys "T:KEY,..."]
+//   fly --run-dir DIR --slot N [--wind T] [--fps N] [--keys "T:KEY,..."]
 //       [--until stop|SECONDS] [--snap-at T,T,... --out DIR] [--snap-debrief FILE.png]
 //
 // The run directory is copied to a temporary working directory (the installed
 // one is never changed), whose hand-off file gets the slot and the wind table
 // (T 0 or no --wind: calm); every other hand-off field stays as installed.
 // The simulator then runs on the headless host with that directory as its
-// current directory. Times of --keys, --until and --snap-at are simulated
+// current directory, presenting --fps frames a second (default 60, the usual
+// display refresh; the simulator measures its frame time from the host's
+// clock, as it does in a window). Times of --keys, --until and --snap-at are simulated
 // seconds (SIM_TIME); KEY is a key name of the headless host (F3, Space, Up,
 // Esc, ...). The debriefing page is dismissed with Enter. The outcome is
-// printed as key=value lines; n/a means the run produced no such value (the
+// printed as key=value lines (touchdown_s is the simulated time of the first
+// ground contact); n/a means the run produced no such value (the
 // event did not happen, or the module that makes it is not built yet).
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +57,7 @@ struct Options {
     fs::path run_dir;
     int slot = -1;
     int wind = 0;
+    int fps = platform::HEADLESS_FRAME_RATE;
     std::vector<TimedKey> keys;
     double until = -1.0; // simulated seconds; < 0: until the run's end
     std::vector<std::string> snap_text;
@@ -65,7 +69,7 @@ struct Options {
 [[noreturn]] void usage(const std::string& why)
 {
     std::cerr << "fly: " << why << "\n"
-              << "usage: fly --run-dir DIR --slot N [--wind T] [--keys \"T:KEY,...\"]\n"
+              << "usage: fly --run-dir DIR --slot N [--wind T] [--fps N] [--keys \"T:KEY,...\"]\n"
               << "           [--until stop|SECONDS] [--snap-at T,T,... --out DIR]\n"
               << "           [--snap-debrief FILE.png]\n";
     std::exit(2);
@@ -110,6 +114,12 @@ Options parse(int argc, char** argv)
             o.slot = int(number(value(), "--slot"));
         } else if (a == "--wind") {
             o.wind = int(number(value(), "--wind"));
+        } else if (a == "--fps") {
+            const double fps = number(value(), "--fps");
+            if (!(fps >= 1 && fps <= platform::HEADLESS_MAX_FRAME_RATE) || fps != double(int(fps)))
+                usage("--fps takes a whole number of frames a second from 1 to " +
+                      std::to_string(platform::HEADLESS_MAX_FRAME_RATE));
+            o.fps = int(fps);
         } else if (a == "--keys") {
             for (const std::string& item : split(value(), ',')) {
                 size_t colon = item.find(':');
@@ -224,6 +234,7 @@ int main(int argc, char** argv)
         fs::create_directories(o.out);
 
     platform::HeadlessHost host;
+    host.set_frame_rate(o.fps);
     // No frame is made into a picture but the ones kept: the debriefing
     // capture, and each --snap-at snapshot (made from the card as the frame
     // just presented left it).
@@ -232,6 +243,7 @@ int main(int argc, char** argv)
     write_handoff(o);
 
     long frames = 0;
+    double touchdown_at = -1.0; // simulated seconds at the first ground contact
     bool timed_out = false;
     bool dismissing = false;
     size_t next_key = 0, next_snap = 0;
@@ -266,6 +278,8 @@ int main(int argc, char** argv)
     set_callout_listener([&](const std::string& token) { callouts.push_back(token); });
     set_frame_listener([&]() {
         ++frames;
+        if (touchdown_at < 0.0 && TOUCHDOWN_LATCHED != 0)
+            touchdown_at = SIM_TIME;
         while (next_key < o.keys.size() && SIM_TIME >= o.keys[next_key].at)
             press(o.keys[next_key++].code, host.elapsed());
         while (next_snap < o.snap_at.size() && SIM_TIME >= o.snap_at[next_snap]) {
@@ -327,6 +341,7 @@ int main(int argc, char** argv)
         chain = fs::path(host.execs().back().path).filename().string();
 
     std::cout << "result=" << result << "\n"
+              << "touchdown_s=" << (touchdown_at >= 0.0 ? fixed(touchdown_at, 2) : na) << "\n"
               << "touchdown_x_ft=" << (touched ? fixed(TOUCHDOWN_X, 1) : na) << "\n"
               << "touchdown_y_ft=" << (touched ? fixed(TOUCHDOWN_Y, 1) : na) << "\n"
               << "touchdown_keas=" << (touched ? fixed(TOUCHDOWN_KEAS, 1) : na) << "\n"

@@ -83,6 +83,7 @@ Job run_all(const std::string& source_dir, const std::string& out_dir)
     write_scene(job);
     write_panel(job);
     write_console(job);
+    write_hilit_bar(job);
     return job;
 }
 

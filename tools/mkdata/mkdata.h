@@ -49,6 +49,7 @@ void write_autoland(Job& job); // Autoland.dat
 void write_wraptext(Job& job); // WRAPTEXT.DAT
 void write_scene(Job& job);    // KSC33HI.DAT, KSC33LO.DAT, the orbiter and drag chute model images
 void write_console(Job& job); // kadupanl.DAT, the button faces, SYSOPBAR.DAT, the help pages
+void write_hilit_bar(Job& job); // HilitBar.dat
 void write_panel(Job& job);  // ORBPANEL.DAT, the tape strips and bands, the compass card, INITIAL.DAT, GEARIND.DAT
 
 // Creates out_dir/VEXODATA and runs every family; throws Failure.

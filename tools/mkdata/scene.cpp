@@ -31,6 +31,7 @@
 
 #include "platform/files.h"
 #include "tools/mkdata/mkdata.h"
+#include "tools/mkdata/model_surfaces.h"
 
 namespace mkdata {
 
@@ -590,6 +591,7 @@ constexpr int CHUTE_POINTS = 11;
 
 struct Face {
     std::string name;
+    std::string part; // filled faces only
     int line = 0;
     int priority = 0, colour = 0, type = 0;
     double out[3] = {0, 0, 0};
@@ -598,6 +600,7 @@ struct Face {
 
 struct Model {
     double scale = 0; // model units per ft
+    std::vector<SurfacePart> parts;
     std::vector<Face> faces;
     std::vector<std::array<double, 2>> chute; // model units
 };
@@ -612,6 +615,10 @@ Model read_model(const Source& src)
         if (word == "scale") {
             if (l.tokens.size() != 2) src.fail(l.number, "scale UNITS_PER_FT");
             m.scale = src.number(l.number, l.tokens[1], "scale");
+        } else if (word == "part") {
+            if (l.tokens.size() != 3 || (l.tokens[2] != "closed" && l.tokens[2] != "open"))
+                src.fail(l.number, "part NAME closed|open");
+            m.parts.push_back({l.tokens[1], l.tokens[2] == "open"});
         } else if (word == "face") {
             if (l.tokens.size() < 2) src.fail(l.number, "face NAME key=value...");
             const Fields f(src, l, 2);
@@ -621,6 +628,9 @@ Model read_model(const Source& src)
             face.priority = static_cast<int>(src.integer(l.number, f.get(src, "priority"), "priority"));
             face.colour = static_cast<int>(src.integer(l.number, f.get(src, "colour"), "colour"));
             face.type = static_cast<int>(src.integer(l.number, f.get(src, "type"), "type"));
+            // Filled faces belong to a part; line marks to none.
+            if (face.type != 0) face.part = f.get(src, "part");
+            else if (f.has("part")) src.fail(l.number, face.name + ": a line mark belongs to no part");
             const std::string& out = f.get(src, "out");
             std::istringstream parts(out);
             std::string part;
@@ -710,6 +720,22 @@ void write_model(Job& job)
         src.fail("the faces take " + std::to_string(points) + " screen points, more than the " +
                  std::to_string(SCREEN_POINTS) + " there is room for");
     (void)GEAR_FACES;
+
+    // No gaps between the faces (model_surfaces.h), on the points as written.
+    std::vector<SurfaceFace> surfaces;
+    for (size_t f = 0; f < m.faces.size(); ++f) {
+        const Face& face = m.faces[f];
+        if (face.type == 0) continue;
+        SurfaceFace s;
+        s.number = int(f) + 1;
+        s.name = face.name;
+        s.part = face.part;
+        s.outward = {face.out[0], face.out[1], face.out[2]};
+        for (const auto& v : face.v)
+            s.points.push_back({std::lround(v[0] * m.scale), std::lround(v[1] * m.scale), std::lround(v[2] * m.scale)});
+        surfaces.push_back(s);
+    }
+    if (const std::string fault = surface_fault(m.parts, surfaces, m.scale); !fault.empty()) src.fail(fault);
     std::vector<uint8_t> chute;
     for (const auto& p : m.chute)
         for (double c : p) put_i32(chute, static_cast<int32_t>(std::lround(c)));
