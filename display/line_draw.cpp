@@ -152,16 +152,29 @@ void DLINE10(int16_t x1_in, int16_t y1_in, int16_t x2_in, int16_t y2_in)
     } else {
         int x = static_cast<int>(x1 + k0);
         int y = static_cast<int>(y1 + sy * i0);
+        // The rows of one column go out together, as one run of masked bytes.
+        int run_first = y, run_rows = 0;
         for (int64_t i = i0;; ++i) {
-            write_masked(page_offset(y, t.byte_column[x]), t.pixel_mask[x]);
-            if (i == i1) break;
-            y += sy;
-            if (e >= 0) {
-                e += diagonal;
-                ++x;
-            } else {
-                e += straight;
+            ++run_rows;
+            const bool end = i == i1;
+            bool step = false;
+            if (!end) {
+                if (e >= 0) {
+                    e += diagonal;
+                    step = true;
+                } else {
+                    e += straight;
+                }
             }
+            if (end || step) {
+                vga::mem_write_masked_run(page_offset(run_first, t.byte_column[x]), run_rows, 80 * sy,
+                                          t.pixel_mask[x], 0xFF);
+                run_first = y + sy;
+                run_rows = 0;
+            }
+            if (end) break;
+            y += sy;
+            if (step) ++x;
         }
     }
 }

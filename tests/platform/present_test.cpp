@@ -26,7 +26,7 @@ uint32_t screen_red(int n)
 
 std::filesystem::path fresh_dir(const std::string& name)
 {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vexo_present_test_" + name);
+    std::filesystem::path dir = std::filesystem::path(VEXO_BINARY_DIR) / "test_out" / ("present_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
