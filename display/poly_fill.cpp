@@ -89,8 +89,9 @@ void fill_rows(int a, int b)
 }
 
 // Pixels xa..xb of row r (both in the window), each byte's mask ANDed with
-// pattern. A solid span (pattern FFh) is one card call: its end bytes through
-// the latches, its inner bytes filled whole.
+// pattern, in one card call. A solid span (pattern FFh) reads the latches at
+// its end bytes only and fills its inner bytes whole; a patterned one reads
+// them at every byte.
 void fill_span(int r, int xa, int xb, uint8_t pattern, bool solid)
 {
     const auto& t = column_tables();
@@ -100,13 +101,8 @@ void fill_span(int r, int xa, int xb, uint8_t pattern, bool solid)
         vga::mem_fill_span(page_offset(r, ca), cb - ca + 1, lm, rm, 0xFF);
         return;
     }
-    if (ca == cb) {
-        write_masked(page_offset(r, ca), static_cast<uint8_t>(lm & rm & pattern));
-        return;
-    }
-    write_masked(page_offset(r, ca), static_cast<uint8_t>(lm & pattern));
-    vga::mem_write_masked_run(page_offset(r, ca + 1), cb - ca - 1, 1, pattern, 0xFF);
-    write_masked(page_offset(r, cb), static_cast<uint8_t>(rm & pattern));
+    vga::mem_write_masked_span(page_offset(r, ca), cb - ca + 1, static_cast<uint8_t>(lm & pattern), pattern,
+                               static_cast<uint8_t>(rm & pattern), 0xFF);
 }
 
 // The crossings of row r clipped to the window; false when nothing is left.

@@ -101,6 +101,14 @@ void mem_write_masked_run(uint16_t offset, int count, int stride, uint8_t mask, 
 //   mem_write_masked(offset + length - 1, last_mask, value)
 // leave, or for one byte mem_write_masked(offset, first_mask & last_mask, value).
 void mem_fill_span(uint16_t offset, int length, uint8_t first_mask, uint8_t last_mask, uint8_t value);
+// A span of length bytes from offset whose every byte goes through its own
+// latch read, in one call: what
+//   mem_write_masked(offset, first_mask, value),
+//   mem_write_masked_run(offset + 1, length - 2, 1, inner_mask, value),
+//   mem_write_masked(offset + length - 1, last_mask, value)
+// leave, or for one byte mem_write_masked(offset, first_mask & last_mask, value).
+void mem_write_masked_span(uint16_t offset, int length, uint8_t first_mask, uint8_t inner_mask, uint8_t last_mask,
+                           uint8_t value);
 uint16_t mem_read16(uint16_t offset);
 
 // Scan-out: the 640 x 480 picture a monitor shows now, 0x00RRGGBB per pixel.

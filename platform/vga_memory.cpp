@@ -507,4 +507,45 @@ void mem_fill_span(uint16_t offset, int length, uint8_t first_mask, uint8_t last
     set_latches(c, latch);
 }
 
+void mem_write_masked_span(uint16_t offset, int length, uint8_t first_mask, uint8_t inner_mask, uint8_t last_mask,
+                           uint8_t value)
+{
+    if (length <= 0) return;
+    if (length == 1) {
+        mem_write_masked(offset, first_mask & last_mask, value);
+        return;
+    }
+    Card& c = the_card();
+    const ByteWrite w = byte_write(c, value);
+    c.gc_index = 0x08;
+    c.gc[8] = last_mask;
+    const ByteWrite::Merge first = w.merge(first_mask), inner = w.merge(inner_mask), last = w.merge(last_mask);
+    const uint16_t last_offset = static_cast<uint16_t>(offset + length - 1);
+    const int inner_count = length - 2;
+    const bool straight = offset + static_cast<uint32_t>(length) <= PLANE_SIZE;
+    // Plane by plane, as the masked run: each byte's new value depends on that
+    // plane's old byte only.
+    uint32_t latch = plane_lanes(c, last_offset);
+    for (int p = 0; p < 4; ++p) {
+        if (!(w.map_mask & (1 << p))) continue;
+        const int shift = 8 * p;
+        uint8_t* const bytes = c.plane[p].data();
+        const uint8_t keep = static_cast<uint8_t>(inner.keep >> shift), flip = static_cast<uint8_t>(inner.flip >> shift);
+        bytes[offset] = static_cast<uint8_t>((bytes[offset] & (first.keep >> shift)) ^ (first.flip >> shift));
+        if (straight) {
+            uint8_t* const run = bytes + offset + 1;
+            for (int i = 0; i < inner_count; ++i) run[i] = static_cast<uint8_t>((run[i] & keep) ^ flip);
+        } else {
+            for (int i = 0; i < inner_count; ++i) {
+                uint8_t& b = bytes[step_offset(offset, i + 1, 1)];
+                b = static_cast<uint8_t>((b & keep) ^ flip);
+            }
+        }
+        const uint8_t last_old = bytes[last_offset];
+        bytes[last_offset] = static_cast<uint8_t>((last_old & (last.keep >> shift)) ^ (last.flip >> shift));
+        latch = (latch & ~(0xFFu << shift)) | uint32_t{last_old} << shift;
+    }
+    set_latches(c, latch);
+}
+
 } // namespace vga

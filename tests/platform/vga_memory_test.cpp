@@ -252,6 +252,39 @@ TEST(ByteByByte, MaskedRunLeavesWhatItsMaskedWritesLeave)
     }
 }
 
+TEST(ByteByByte, MaskedSpanLeavesWhatItsMaskedWritesLeave)
+{
+    std::mt19937 rng(104);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 300; ++trial) {
+        random_state(rng);
+        const FillCase span = random_span(rng);
+        const uint8_t first = static_cast<uint8_t>(rng()), inner = static_cast<uint8_t>(rng());
+        const uint8_t last = static_cast<uint8_t>(rng()), value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        auto masked = [&](int i, uint8_t mask) {
+            const uint16_t at = static_cast<uint16_t>(span.offset + i);
+            vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
+            (void)vga::mem_read8(at);
+            vga::mem_write8(at, value);
+        };
+        if (span.count == 1) {
+            masked(0, first & last);
+        } else if (span.count > 1) {
+            masked(0, first);
+            for (int i = 1; i + 1 < span.count; ++i) masked(i, inner);
+            masked(span.count - 1, last);
+        }
+        *expected = card();
+
+        card() = *before;
+        vga::mem_write_masked_span(span.offset, span.count, first, inner, last, value);
+        ASSERT_TRUE(same_card_state(card(), *expected))
+            << "trial " << trial << ": offset " << span.offset << ", " << span.count << " bytes, masks "
+            << int(first) << " " << int(inner) << " " << int(last) << ", write mode " << (before->gc[5] & 3);
+    }
+}
+
 TEST(ByteByByte, SpanLeavesWhatItsEndsAndInnerFillLeave)
 {
     std::mt19937 rng(40);
