@@ -481,30 +481,13 @@ void mem_fill_span(uint16_t offset, int length, uint8_t first_mask, uint8_t last
         set_latches(c, read_then_write(c, offset, w.merge(mask), w.map_mask));
         return;
     }
+    // The inner bytes are written with the latches the first byte loaded.
+    const uint32_t first_latch = read_then_write(c, offset, w.merge(first_mask), w.map_mask);
+    if (length > 2)
+        fill_lanes(c, static_cast<uint16_t>(offset + 1), std::min<uint32_t>(static_cast<uint32_t>(length - 2), PLANE_SIZE),
+                   w.lanes(first_latch, 0xFF), w.map_mask);
     c.gc[8] = last_mask;
-    const ByteWrite::Merge first = w.merge(first_mask), inner = w.merge(0xFF), last = w.merge(last_mask);
-    const uint16_t last_offset = static_cast<uint16_t>(offset + length - 1);
-    const uint32_t inner_count = std::min<uint32_t>(static_cast<uint32_t>(length - 2), PLANE_SIZE);
-    const uint16_t inner_offset = static_cast<uint16_t>(offset + 1);
-    const uint32_t before_wrap = std::min(inner_count, PLANE_SIZE - inner_offset);
-    // Plane by plane (a byte's new value depends on that plane's bytes only):
-    // the first byte through its latch, the inner bytes with the latch the
-    // first byte loaded, the last byte through its own latch.
-    uint32_t latch = plane_lanes(c, last_offset);
-    for (int p = 0; p < 4; ++p) {
-        if (!(w.map_mask & (1 << p))) continue;
-        const int shift = 8 * p;
-        uint8_t* const bytes = c.plane[p].data();
-        const uint8_t first_old = bytes[offset];
-        bytes[offset] = static_cast<uint8_t>(((first_old & (first.keep >> shift)) ^ (first.flip >> shift)));
-        const uint8_t v = static_cast<uint8_t>(((first_old & (inner.keep >> shift)) ^ (inner.flip >> shift)));
-        fill_bytes(bytes + inner_offset, v, before_wrap);
-        if (inner_count > before_wrap) fill_bytes(bytes, v, inner_count - before_wrap);
-        const uint8_t last_old = bytes[last_offset];
-        bytes[last_offset] = static_cast<uint8_t>(((last_old & (last.keep >> shift)) ^ (last.flip >> shift)));
-        latch = (latch & ~(0xFFu << shift)) | uint32_t{last_old} << shift;
-    }
-    set_latches(c, latch);
+    set_latches(c, read_then_write(c, static_cast<uint16_t>(offset + length - 1), w.merge(last_mask), w.map_mask));
 }
 
 void mem_write_masked_span(uint16_t offset, int length, uint8_t first_mask, uint8_t inner_mask, uint8_t last_mask,
