@@ -318,11 +318,15 @@ void RESET_ACTION()
                 RESET_EDITOR(RESET_SLOT);
                 MOUSE_SHOW();
             } else {
+                // The page comes back at once: the message waits for a key
+                // or a click, as it does for any other key on such a slot.
                 if (state == SlotState::Empty)
                     EMPTY_SLOT();
                 else
                     damaged_message();
                 BUTTON_OFF(button_of('R'));
+                PANEL_PRINT(PANEL_TEXT_X, CONTINUE_Y, "(press any key to continue)");
+                WAIT_KEY_OR_CLICK();
             }
         } else {
             INVALID_RESET();

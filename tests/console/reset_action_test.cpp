@@ -83,6 +83,19 @@ TEST_F(ResetAction, EmptySlotMessage)
     expect_golden("reset_empty_slot");
 }
 
+TEST_F(ResetAction, EditOnAnEmptySlotWaitsWithItsMessage)
+{
+    CONFIRMED_SLOT = 2;
+    const double t0 = host.elapsed();
+    act(7, "E", {"Space"});
+    // The page is drawn again as soon as the action returns: the message
+    // must have waited for the key.
+    EXPECT_GE(host.elapsed() - t0, 0.1);
+    EXPECT_EQ(CONFIRMED_SLOT, 2);
+    EXPECT_EQ(PAGE_ACTION, "E");
+    expect_golden("reset_edit_empty_slot");
+}
+
 TEST_F(ResetAction, MissingSceneRefusesTheSlot)
 {
     ResetPoint p = slot(1);
