@@ -11,6 +11,7 @@
 #include "console/console_state.h"
 #include "console/main_menu.h"
 #include "console/mouse_input.h"
+#include "console/page_keys.h"
 #include "console/pages.h"
 #include "console/reset_decode.h"
 #include "console/reset_lines.h"
@@ -211,20 +212,14 @@ void RESET_SELECT(int16_t& slot_page, int16_t& reset_slot, std::string& action)
     std::string key;
     for (;;) {
         if (key_ends_page(key, action)) break;
-        key = console_key();
-        if (key.empty() && MOUSE_PRESENT) {
-            int16_t clicked = 0;
-            MOUSE_CLICKED(clicked);
-            if (clicked) {
-                MOUSE_HOTKEY(key);
-                if (key.empty()) {
-                    const int16_t n = picked_line(CLICK_X, CLICK_Y);
-                    if (n != 0)
-                        place.line = n;
-                    else
-                        key = picked_action(CLICK_X, CLICK_Y);
-                }
-            }
+        bool clicked = false;
+        key = page_key(clicked);
+        if (clicked) {
+            const int16_t n = picked_line(CLICK_X, CLICK_Y);
+            if (n != 0)
+                place.line = n;
+            else
+                key = picked_action(CLICK_X, CLICK_Y);
         }
         if (!key.empty()) {
             key = basic::UCASE(key);
