@@ -315,11 +315,12 @@ void RESET_ACTION()
             } else {
                 // The page comes back at once: the message waits for a key
                 // or a click, as it does for any other key on such a slot.
+                // R stays lit with its page, so that R on the page ends it
+                // with the button off.
                 if (state == SlotState::Empty)
                     EMPTY_SLOT();
                 else
                     damaged_message();
-                BUTTON_OFF(button_of('R'));
                 PANEL_PRINT(PANEL_TEXT_X, CONTINUE_Y, "(press any key to continue)");
                 WAIT_KEY_OR_CLICK();
             }

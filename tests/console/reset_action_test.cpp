@@ -86,8 +86,12 @@ TEST_F(ResetAction, EmptySlotMessage)
 TEST_F(ResetAction, EditOnAnEmptySlotWaitsWithItsMessage)
 {
     CONFIRMED_SLOT = 2;
+    BUTTON_TABLE(button_of('R')).STATE = 1;
     const double t0 = host.elapsed();
     act(7, "E", {"Space"});
+    // The page is still R's: the button stays lit, so that R on the page
+    // puts it out rather than lighting it over the menu.
+    EXPECT_EQ(BUTTON_TABLE(button_of('R')).STATE, 1);
     // The page is drawn again as soon as the action returns: the message
     // must have waited for the key.
     EXPECT_GE(host.elapsed() - t0, 0.1);
