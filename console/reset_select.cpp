@@ -180,7 +180,7 @@ void INVALID_RESET()
 {
     print_message(1, "No Valid Reset Option Selected;");
     print_message(2, "Returning to RESET POINT menu.");
-    platform::wait_key_timeout(INVALID_PAUSE);
+    WAIT_KEY_OR_CLICK(INVALID_PAUSE);
 }
 
 std::string scene_file_for(const ResetPoint& record, const RunwayRecord& site, int16_t detail)
@@ -333,7 +333,7 @@ void RESET_ACTION()
         if (RESET_SLOT >= 1 && RESET_SLOT <= PROTECTED_SLOTS) {
             print_message(1, "Slots 1-6 are not deletable.");
             PANEL_PRINT(PANEL_TEXT_X, MESSAGE_LINE_1 + 2 * CONSOLE_LINE_HEIGHT, "<Press any key to return to menu>");
-            platform::wait_key();
+            WAIT_KEY_OR_CLICK();
         } else if (RESET_SLOT > PROTECTED_SLOTS && RESET_SLOT <= RESET_SLOTS) {
             if (CONFIRM_DELETE(RESET_SLOT) == 1) {
                 write_reset_point(DATA_PATH, RESET_SLOT, ResetPoint{});
@@ -342,7 +342,7 @@ void RESET_ACTION()
                 CLEAR_MESSAGES();
                 print_message(1, "Slot " + slot_number(RESET_SLOT) + " deleted;");
                 print_message(2, "Returning to RESET POINT menu.");
-                platform::wait_key_timeout(DELETED_PAUSE);
+                WAIT_KEY_OR_CLICK(DELETED_PAUSE);
             }
         } else {
             INVALID_RESET();

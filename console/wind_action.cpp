@@ -5,10 +5,10 @@
 #include "console/console_draw.h"
 #include "console/console_state.h"
 #include "console/main_menu.h"
+#include "console/mouse_input.h"
 #include "console/pages.h"
 #include "core/wind_tables.h"
 #include "platform/basic.h"
-#include "platform/keyboard.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void delete_table()
         // the message be read.
         print_message(1, "No wind table chosen to delete.");
         print_message(2, "Returning to WIND TABLE menu.");
-        platform::wait_key_timeout(REFUSED_PAUSE);
+        WAIT_KEY_OR_CLICK(REFUSED_PAUSE);
         return;
     }
     if (CONFIRM_DELETE(WIND_TABLE_NO) != 1)
@@ -60,7 +60,7 @@ void WIND_ACTION()
     if (MENU_KEY == "E") {
         if (!enter_page("WE", PAGE_ACTION)) {
             PAGE_ACTION = "E";
-            platform::wait_key_timeout(MISSING_PAGE_PAUSE);
+            WAIT_KEY_OR_CLICK(MISSING_PAGE_PAUSE);
         }
     } else if (MENU_KEY == "D") {
         delete_table();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/mouse_input.h"
 #include "core/wind_tables.h"
 #include "platform/clock.h"
 #include "tests/console/console_fixture.h"
@@ -19,6 +20,13 @@ void fake_wind(std::string& action)
     ++wind_calls;
     if (wind_highlight >= 0) WIND_TABLE_NO = wind_highlight;
     wind_shown.push_back(basic::timer_precise());
+}
+// A stand-in that also asks for the clicks made since the last showing.
+int16_t clicks_seen = -1;
+void fake_wind_asking_clicks(std::string& action)
+{
+    fake_wind(action);
+    if (wind_calls == 2) MOUSE_CLICKED(clicks_seen);
 }
 int editor_calls = 0;
 void fake_editor(std::string&) { ++editor_calls; }
@@ -126,6 +134,17 @@ TEST_F(WindAction, ARefusedDeleteStaysUpUntilAKeyOrThreeSeconds)
     run_menu(5.0);
     ASSERT_EQ(wind_shown.size(), 2u);
     EXPECT_LT(wind_shown[1] - wind_shown[0], 1.0);
+
+    // So does a click, and it is spent on the pause: the page shown next
+    // never sees it.
+    wind_calls = 0;
+    wind_shown.clear();
+    override_page("W", fake_wind_asking_clicks);
+    type({"w", "click 361,377"}, 0.3);
+    run_menu(5.0);
+    ASSERT_EQ(wind_shown.size(), 2u);
+    EXPECT_LT(wind_shown[1] - wind_shown[0], 1.0);
+    EXPECT_EQ(clicks_seen, 0);
 }
 
 TEST_F(WindAction, RefusedDeleteMessage)
