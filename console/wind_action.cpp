@@ -52,10 +52,12 @@ void WIND_ACTION()
 {
     MENU_KEY = PAGE_ACTION;
     // Leaving the page on a line past the file's last table keeps the table
-    // chosen before; no highlight at all (0) is a selection of no table.
+    // chosen before. So does leaving it with no line highlighted, which
+    // happens only when nothing was highlighted at all: no table chosen
+    // before, or one beyond the ten lines the page shows.
     const int16_t highlighted = WIND_TABLE_NO;
     const bool leaving = MENU_KEY != "E" && MENU_KEY != "D";
-    if (leaving && highlighted != 0 && !table_in_file(highlighted))
+    if (leaving && !table_in_file(highlighted))
         WIND_TABLE_NO = WIND_TABLE_KEPT;
     if (MENU_KEY == "E") {
         if (!enter_page("WE", PAGE_ACTION)) {

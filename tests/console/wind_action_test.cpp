@@ -171,7 +171,7 @@ TEST_F(WindAction, ALineWithoutATableKeepsTheTableChosenBefore)
         {2, int16_t(count + 1), "W", 2},
         {2, int16_t(count + 1), "J", 2},        // another page next: the old table stays too
         {int16_t(count + 3), int16_t(count + 1), "X", 0}, // nothing good before: no table
-        {2, 0, "X", 0},                         // no highlight is a choice of no table
+        {0, 0, "X", 0},                         // nothing highlighted, nothing chosen
         {2, 1, "X", 1},
     };
     override_page("J", [](std::string& a) { a = "J"; });
@@ -188,6 +188,19 @@ TEST_F(WindAction, ALineWithoutATableKeepsTheTableChosenBefore)
     wind_calls = 0;
     wind_button({"X"});
     expect_messages("Wind Table Selection Aborted", "Wind Table 2 stays selected.");
+}
+
+TEST_F(WindAction, ATableBeyondTheTenLinesStaysChosen)
+{
+    // Table 12 exists, but the page shows lines 1 to 10 only, so it comes
+    // up with nothing highlighted.
+    write_wind_table(DATA_PATH, 12, *read_wind_table(DATA_PATH, 2));
+    ASSERT_EQ(wind_table_count(DATA_PATH), 12);
+    WIND_TABLE_NO = 12;
+    wind_highlight = 0;
+    wind_button({"X"});
+    EXPECT_EQ(WIND_TABLE_NO, 12);
+    expect_messages("Wind Table Selection Aborted", "Wind Table 12 stays selected.");
 }
 
 TEST_F(WindAction, EditOpensTheEditorThenThePageAgain)
