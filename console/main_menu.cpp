@@ -95,6 +95,8 @@ void run_action(char letter)
         JOYSTICK_DONE();
         break;
     case 'W':
+        WIND_TABLE_KEPT =
+            WIND_TABLE_NO >= 1 && WIND_TABLE_NO <= wind_table_count(DATA_PATH) ? WIND_TABLE_NO : int16_t(0);
         do {
             CLEAR_MESSAGES();
             PAGE_ACTION = HOT_KEYS + "EXD";

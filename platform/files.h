@@ -111,6 +111,9 @@ int try_mkdir(const std::string& dos_name);
 void mkdir(const std::string& dos_name);
 int try_rmdir(const std::string& dos_name);
 void rmdir(const std::string& dos_name);
+// CHDIR: the directory becomes the current directory (76 when it is missing).
+int try_chdir(const std::string& dos_name);
+void chdir(const std::string& dos_name);
 // Copies a file; the destination is replaced (never left longer than the
 // source). Returns 0 or the error number (53 when the source is missing, 61
 // when the disk is full); on failure no destination file is left.

@@ -183,6 +183,24 @@ void mkdir(const std::string& dos_name)
         fail(e, dos_name);
 }
 
+int try_chdir(const std::string& dos_name)
+{
+    std::string path;
+    if (int e = try_resolve(dos_name, path))
+        return e;
+    if (::chdir(path.c_str()) == 0)
+        return 0;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return ERR_PATH_NOT_FOUND;
+    return detail::error_from_errno(errno);
+}
+
+void chdir(const std::string& dos_name)
+{
+    if (int e = try_chdir(dos_name))
+        fail(e, dos_name);
+}
+
 int try_rmdir(const std::string& dos_name)
 {
     std::string path;

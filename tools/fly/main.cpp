@@ -2,6 +2,13 @@
 //
 //   fly --run-dir DIR --slot N [--wind T] [--fps N] [--keys "T:KEY,..."]
 //       [--until stop|SECONDS] [--snap-at T,T,... --out DIR] [--snap-debrief FILE.png]
+//       [--set FIELD=VALUE,...] [--record DIR] [--trace FILE]
+//
+// --set changes hand-off fields (1 to 12, in file order) after the slot and
+// the wind. --record turns recording on and copies the recording (PLBK*.DAT
+// and PlbkArea.dat) into DIR after the run. --trace writes one line a frame:
+// SIM_TIME (s), R_ECI (ft), the body x and y axes (ATT_MATRIX rows 1 and 2),
+// pitch and roll (rad), blank-separated, at the end of the frame.
 //
 // The run directory is copied to a temporary working directory (the installed
 // one is never changed), whose hand-off file gets the slot and the wind table
@@ -25,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "core/frames.h"
+#include "core/recording_file.h"
 #include "platform/files.h"
 #include "platform/host_headless.h"
 #include "platform/program.h"
@@ -64,6 +73,9 @@ struct Options {
     std::vector<double> snap_at;
     fs::path out;
     fs::path debrief_png; // the screen while the debriefing page is up
+    std::vector<std::pair<int, int>> fields; // hand-off field (1 to 12), value
+    fs::path record_dir;
+    fs::path trace;
 };
 
 [[noreturn]] void usage(const std::string& why)
@@ -71,7 +83,8 @@ struct Options {
     std::cerr << "fly: " << why << "\n"
               << "usage: fly --run-dir DIR --slot N [--wind T] [--fps N] [--keys \"T:KEY,...\"]\n"
               << "           [--until stop|SECONDS] [--snap-at T,T,... --out DIR]\n"
-              << "           [--snap-debrief FILE.png]\n";
+              << "           [--snap-debrief FILE.png] [--set FIELD=VALUE,...] [--record DIR]\n"
+              << "           [--trace FILE]\n";
     std::exit(2);
 }
 
@@ -145,6 +158,20 @@ Options parse(int argc, char** argv)
             o.out = fs::absolute(value());
         } else if (a == "--snap-debrief") {
             o.debrief_png = fs::absolute(value());
+        } else if (a == "--set") {
+            for (const std::string& item : split(value(), ',')) {
+                const size_t eq = item.find('=');
+                if (eq == std::string::npos)
+                    usage("--set takes FIELD=VALUE: \"" + item + "\"");
+                const int field = int(number(item.substr(0, eq), "--set"));
+                if (field < 1 || field > 12)
+                    usage("a hand-off field is 1 to 12: \"" + item + "\"");
+                o.fields.emplace_back(field, int(number(item.substr(eq + 1), "--set")));
+            }
+        } else if (a == "--record") {
+            o.record_dir = fs::absolute(value());
+        } else if (a == "--trace") {
+            o.trace = fs::absolute(value());
         } else {
             usage("unknown option " + a);
         }
@@ -186,6 +213,10 @@ void write_handoff(const Options& o)
     field[1] = int16_t(o.slot);
     field[5] = o.wind > 0 ? 1 : 0;
     field[6] = int16_t(std::max(o.wind, 0));
+    if (!o.record_dir.empty())
+        field[7] = 1;
+    for (const auto& [f, v] : o.fields)
+        field[f - 1] = int16_t(v);
     dos::TextOutput out(name);
     for (int i = 0; i < 12; ++i) {
         if (i >= 8)
@@ -275,11 +306,21 @@ int main(int argc, char** argv)
         for (int n = 0; n < 60; ++n)
             press(platform::key_code("Enter"), host.elapsed() + first + 2.0 * n);
     };
+    std::FILE* trace = nullptr;
+    if (!o.trace.empty()) {
+        trace = std::fopen(o.trace.string().c_str(), "w");
+        if (!trace)
+            usage("cannot write " + o.trace.string());
+    }
     set_callout_listener([&](const std::string& token) { callouts.push_back(token); });
     set_frame_listener([&]() {
         ++frames;
         if (touchdown_at < 0.0 && TOUCHDOWN_LATCHED != 0)
             touchdown_at = SIM_TIME;
+        if (trace)
+            std::fprintf(trace, "%.4f %.3f %.3f %.3f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", SIM_TIME,
+                         R_ECI(1), R_ECI(2), R_ECI(3), ATT_MATRIX(1, 1), ATT_MATRIX(2, 1), ATT_MATRIX(3, 1),
+                         ATT_MATRIX(1, 2), ATT_MATRIX(2, 2), ATT_MATRIX(3, 2), PITCH_ANGLE, ROLL_ANGLE);
         while (next_key < o.keys.size() && SIM_TIME >= o.keys[next_key].at)
             press(o.keys[next_key++].code, host.elapsed());
         while (next_snap < o.snap_at.size() && SIM_TIME >= o.snap_at[next_snap]) {
@@ -304,6 +345,17 @@ int main(int argc, char** argv)
     const double cpu = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     set_frame_listener(nullptr);
     set_callout_listener(nullptr);
+    if (trace)
+        std::fclose(trace);
+    if (!o.record_dir.empty()) {
+        std::error_code made;
+        fs::create_directories(o.record_dir, made);
+        for (const fs::directory_entry& e : fs::directory_iterator(work / "VEXODATA")) {
+            const std::string name = e.path().filename().string();
+            if (is_recording_file(name) || name == "PlbkArea.dat")
+                fs::copy_file(e.path(), o.record_dir / name, fs::copy_options::overwrite_existing);
+        }
+    }
 
     std::string result;
     if (status != 0)

@@ -84,6 +84,8 @@ Job run_all(const std::string& source_dir, const std::string& out_dir)
     write_panel(job);
     write_console(job);
     write_hilit_bar(job);
+    write_launcher(job);
+    write_playback(job);
     return job;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "data/launcher/notice.h"
+
 namespace mkdata {
 
 // Stops the run. The message names the source file and line, or the item.
@@ -51,6 +53,11 @@ void write_scene(Job& job);    // KSC33HI.DAT, KSC33LO.DAT, the orbiter and drag
 void write_console(Job& job); // kadupanl.DAT, the button faces, SYSOPBAR.DAT, the help pages
 void write_hilit_bar(Job& job); // HilitBar.dat
 void write_panel(Job& job);  // ORBPANEL.DAT, the tape strips and bands, the compass card, INITIAL.DAT, GEARIND.DAT
+void write_launcher(Job& job); // front.dat
+void write_playback(Job& job); // PLBK.INI in the run directory
+// Throws Failure when a line of the title screen's notice leaves its box,
+// the rows do not rise, or a character is not printable.
+void check_notice(std::span<const title_notice::Line> lines);
 
 // Creates out_dir/VEXODATA and runs every family; throws Failure.
 Job run_all(const std::string& source_dir, const std::string& out_dir);
