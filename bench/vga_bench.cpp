@@ -1,6 +1,7 @@
-// Scan-out of a split 640 x 480 mode 12h frame.
+// Scan-out of a split 640 x 480 mode 12h frame, and the memory floor under it.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/vga.h"
@@ -38,6 +39,20 @@ void BM_ScanOutSplitFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
 BENCHMARK(BM_ScanOutSplitFrame)->Unit(benchmark::kMicrosecond);
+
+// The floor under any scan-out: storing the 1.2 MB of a frame, nothing computed.
+void BM_FrameStoresOnly(benchmark::State& state)
+{
+    std::vector<uint32_t> rgb(640 * 480);
+    int v = 0;
+    for (auto _ : state) {
+        std::memset(rgb.data(), ++v & 0xFF, rgb.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(rgb.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(BM_FrameStoresOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_ScanOutTextFrame(benchmark::State& state)
 {

@@ -180,7 +180,7 @@ void range_too_small(const StickCalGeometry& g, std::string& keys)
     PANEL_PRINT(x, cy + 42, "Press any key to continue.");
     keys = "";
     MOUSE_SHOW();
-    wait_any_key(0, -1);
+    WAIT_KEY_OR_CLICK();
     CLOCK_ON();
 }
 
@@ -271,7 +271,7 @@ void STICKCAL(int x0, int y0, int w, int h, std::string& keys, int16_t mouse_pre
         PANEL_PRINT(x0 + 8, cy + 14, "Press any key to continue.");
         keys = "";
         MOUSE_SHOW();
-        wait_any_key(0, -1);
+        WAIT_KEY_OR_CLICK();
         CLOCK_ON();
         return;
     }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "console/console_draw.h"
 #include "console/console_state.h"
@@ -95,6 +97,8 @@ void run_action(char letter)
         JOYSTICK_DONE();
         break;
     case 'W':
+        WIND_TABLE_KEPT =
+            WIND_TABLE_NO >= 1 && WIND_TABLE_NO <= wind_table_count(DATA_PATH) ? WIND_TABLE_NO : int16_t(0);
         do {
             CLEAR_MESSAGES();
             PAGE_ACTION = HOT_KEYS + "EXD";
@@ -147,7 +151,8 @@ void run_action(char letter)
 }
 
 // Why Go cannot start the simulator now, "" when it can: the simulator
-// would refuse the reset point, or the wind is on with no table to fly.
+// would refuse the reset point, or the wind is on with no table to fly or
+// with a table the simulator would fly as calm.
 std::string go_refusal()
 {
     const std::string slot = reset_point_refusal(CONFIRMED_SLOT, read_reset_point(DATA_PATH, CONFIRMED_SLOT),
@@ -156,6 +161,12 @@ std::string go_refusal()
         return slot;
     if (WIND_ON != 0 && (WIND_TABLE_NO < 1 || WIND_TABLE_NO > wind_table_count(DATA_PATH)))
         return "WIND IS ON: NO WIND TABLE SELECTED";
+    if (WIND_ON != 0) {
+        const std::optional<WindTable> table = read_wind_table(DATA_PATH, WIND_TABLE_NO);
+        const std::string why = table ? wind_table_refusal(*table) : "";
+        if (!why.empty())
+            return "WIND TABLE " + std::to_string(WIND_TABLE_NO) + ": " + (why == "BAD ALTS" ? "ALTITUDES DO NOT RISE" : "SPEED TOO LARGE");
+    }
     return "";
 }
 

@@ -4,6 +4,7 @@
 // the ending through Go or Quit.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -29,6 +30,10 @@ void SELECT_PROMPT();
 void JOYSTICK_DONE();
 void OPTIONS_DONE();
 void WIND_ACTION();
+// The wind table chosen when the W command began (0 for none, or for a
+// number beyond the file): the selection WIND_ACTION keeps when the page
+// ends on a line that holds no table.
+extern int16_t WIND_TABLE_KEPT;
 void PLAYBACK_DONE();
 void HAND_OFF();
 void SHOW_CLOCK();

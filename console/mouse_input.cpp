@@ -2,6 +2,7 @@
 #include "console/mouse_input.h"
 
 #include "console/console_state.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
@@ -59,9 +60,12 @@ void MOUSE_TO_KEY()
         MOUSE_HOTKEY(MENU_KEY);
 }
 
-void WAIT_KEY_OR_CLICK()
+void WAIT_KEY_OR_CLICK() { WAIT_KEY_OR_CLICK(-1.0); }
+
+void WAIT_KEY_OR_CLICK(double seconds)
 {
-    for (;;) {
+    const double start = basic::timer_precise();
+    while (seconds < 0 || basic::elapsed_since(start) < seconds) {
         if (MOUSE_PRESENT) {
             int16_t clicked = 0;
             MOUSE_CLICKED(clicked);

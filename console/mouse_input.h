@@ -28,3 +28,6 @@ void MOUSE_HOTKEY(std::string& key);
 void MOUSE_TO_KEY();
 // Waits for a key (consumed) or, with a mouse, a left press.
 void WAIT_KEY_OR_CLICK();
+// The same for at most seconds: a pause that a key or a click ends early
+// and takes, so that a click made to end it never acts on the page after.
+void WAIT_KEY_OR_CLICK(double seconds);

@@ -11,6 +11,7 @@
 #include "console/console_state.h"
 #include "console/main_menu.h"
 #include "console/mouse_input.h"
+#include "console/page_keys.h"
 #include "console/pages.h"
 #include "console/reset_decode.h"
 #include "console/reset_lines.h"
@@ -179,7 +180,7 @@ void INVALID_RESET()
 {
     print_message(1, "No Valid Reset Option Selected;");
     print_message(2, "Returning to RESET POINT menu.");
-    platform::wait_key_timeout(INVALID_PAUSE);
+    WAIT_KEY_OR_CLICK(INVALID_PAUSE);
 }
 
 std::string scene_file_for(const ResetPoint& record, const RunwayRecord& site, int16_t detail)
@@ -211,20 +212,14 @@ void RESET_SELECT(int16_t& slot_page, int16_t& reset_slot, std::string& action)
     std::string key;
     for (;;) {
         if (key_ends_page(key, action)) break;
-        key = console_key();
-        if (key.empty() && MOUSE_PRESENT) {
-            int16_t clicked = 0;
-            MOUSE_CLICKED(clicked);
-            if (clicked) {
-                MOUSE_HOTKEY(key);
-                if (key.empty()) {
-                    const int16_t n = picked_line(CLICK_X, CLICK_Y);
-                    if (n != 0)
-                        place.line = n;
-                    else
-                        key = picked_action(CLICK_X, CLICK_Y);
-                }
-            }
+        bool clicked = false;
+        key = page_key(clicked);
+        if (clicked) {
+            const int16_t n = picked_line(CLICK_X, CLICK_Y);
+            if (n != 0)
+                place.line = n;
+            else
+                key = picked_action(CLICK_X, CLICK_Y);
         }
         if (!key.empty()) {
             key = basic::UCASE(key);
@@ -318,11 +313,16 @@ void RESET_ACTION()
                 RESET_EDITOR(RESET_SLOT);
                 MOUSE_SHOW();
             } else {
+                // The page comes back at once: the message waits for a key
+                // or a click, as it does for any other key on such a slot.
+                // R stays lit with its page, so that R on the page ends it
+                // with the button off.
                 if (state == SlotState::Empty)
                     EMPTY_SLOT();
                 else
                     damaged_message();
-                BUTTON_OFF(button_of('R'));
+                PANEL_PRINT(PANEL_TEXT_X, CONTINUE_Y, "(press any key to continue)");
+                WAIT_KEY_OR_CLICK();
             }
         } else {
             INVALID_RESET();
@@ -333,7 +333,7 @@ void RESET_ACTION()
         if (RESET_SLOT >= 1 && RESET_SLOT <= PROTECTED_SLOTS) {
             print_message(1, "Slots 1-6 are not deletable.");
             PANEL_PRINT(PANEL_TEXT_X, MESSAGE_LINE_1 + 2 * CONSOLE_LINE_HEIGHT, "<Press any key to return to menu>");
-            platform::wait_key();
+            WAIT_KEY_OR_CLICK();
         } else if (RESET_SLOT > PROTECTED_SLOTS && RESET_SLOT <= RESET_SLOTS) {
             if (CONFIRM_DELETE(RESET_SLOT) == 1) {
                 write_reset_point(DATA_PATH, RESET_SLOT, ResetPoint{});
@@ -342,7 +342,7 @@ void RESET_ACTION()
                 CLEAR_MESSAGES();
                 print_message(1, "Slot " + slot_number(RESET_SLOT) + " deleted;");
                 print_message(2, "Returning to RESET POINT menu.");
-                platform::wait_key_timeout(DELETED_PAUSE);
+                WAIT_KEY_OR_CLICK(DELETED_PAUSE);
             }
         } else {
             INVALID_RESET();

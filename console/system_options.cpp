@@ -8,6 +8,7 @@
 #include "console/console_state.h"
 #include "console/console_images.h"
 #include "console/mouse_input.h"
+#include "console/page_keys.h"
 #include "console/pages.h"
 #include "core/stick_port.h"
 #include "platform/basic.h"
@@ -130,24 +131,18 @@ void SYSTEM_OPTIONS(std::string& action)
 
     std::string key;
     for (;;) {
-        key = console_key();
-        if (key.empty() && MOUSE_PRESENT) {
-            int16_t clicked = 0;
-            MOUSE_CLICKED(clicked);
-            if (clicked) {
-                MOUSE_HOTKEY(key);
-                if (key.empty()) {
-                    current = ROWS + 1;
-                    for (int i = 1; i <= ROWS; ++i)
-                        if (INSIDE_BOX(CLICK_X, CLICK_Y, BOX_X, ROW_Y[size_t(i)], 16, 16)) {
-                            current = i;
-                            MOUSE_HIDE();
-                            switch_row(rows, i);
-                            MOUSE_SHOW();
-                            break;
-                        }
+        bool clicked = false;
+        key = page_key(clicked);
+        if (clicked) {
+            current = ROWS + 1;
+            for (int i = 1; i <= ROWS; ++i)
+                if (INSIDE_BOX(CLICK_X, CLICK_Y, BOX_X, ROW_Y[size_t(i)], 16, 16)) {
+                    current = i;
+                    MOUSE_HIDE();
+                    switch_row(rows, i);
+                    MOUSE_SHOW();
+                    break;
                 }
-            }
         }
         key = basic::UCASE(key);
         const int code = extended_code(key);

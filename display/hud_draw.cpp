@@ -106,12 +106,6 @@ void HUDGPRINT(const HudPoints& points, std::string_view text, std::string_view 
     }
 }
 
-// Every row from ya to yb of byte `column`, under mask.
-void column_bytes(int column, uint8_t mask, int ya, int yb)
-{
-    for (int y = ya; y <= yb; ++y) write_masked(page_offset(y, column), mask);
-}
-
 } // namespace
 
 void HUDEXEC(const HudPoints& points, int16_t line_count, std::string_view text, std::string_view font,
@@ -142,17 +136,14 @@ void DRAWHUD()
     gc(GC_ENABLE_SET_RESET, 0x0F);
     gc(GC_SET_RESET, 8);
     // The posts: columns 208..223 and 408..423 (bytes 26-27 and 51-52).
-    for (int y = 120; y <= 239; ++y) {
-        vga::mem_write16(page_offset(y, 26), 0xFFFF);
-        vga::mem_write16(page_offset(y, 51), 0xFFFF);
-    }
+    for (int column : {26, 27, 51, 52}) vga::mem_write_run(page_offset(120, column), 120, 80, 0xFF);
     gc(GC_SET_RESET, 0);
     for (int y : {120, 121, 238, 239}) {
         vga::mem_write16(page_offset(y, 26), 0xFFFF);
         vga::mem_write16(page_offset(y, 51), 0xFFFF);
     }
-    for (int column : {26, 51}) column_bytes(column, 0xC0, 120, 239);
-    for (int column : {27, 52}) column_bytes(column, 0x03, 120, 239);
+    for (int column : {26, 51}) write_masked_column(column, 0xC0, 120, 239);
+    for (int column : {27, 52}) write_masked_column(column, 0x03, 120, 239);
 
     gc(GC_SET_RESET, 15);
     gc(GC_BIT_MASK, 0xFF);

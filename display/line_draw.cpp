@@ -21,17 +21,6 @@ namespace {
 constexpr int LAST_X = 639;
 constexpr int LAST_Y = 239;
 
-// The bytes of every row from ya to yb of one column, under one mask.
-void column_run(int column, uint8_t mask, int ya, int yb)
-{
-    gc(GC_BIT_MASK, mask);
-    for (int y = ya; y <= yb; ++y) {
-        const uint16_t at = page_offset(y, column);
-        (void)vga::mem_read8(at);
-        vga::mem_write8(at, 0xFF);
-    }
-}
-
 void vertical(int x, int ya, int yb)
 {
     if (ya > yb) std::swap(ya, yb);
@@ -40,7 +29,7 @@ void vertical(int x, int ya, int yb)
     yb = std::min(yb, LAST_Y);
     if (ya > yb) return;
     const auto& t = column_tables();
-    column_run(t.byte_column[x], t.pixel_mask[x], ya, yb);
+    write_masked_column(t.byte_column[x], t.pixel_mask[x], ya, yb);
 }
 
 void horizontal(int y, int xa, int xb)
@@ -63,7 +52,7 @@ void horizontal(int y, int xa, int xb)
         full_from = ca + 1;
     }
     gc(GC_BIT_MASK, 0xFF);
-    for (int c = full_from; c < cb; ++c) vga::mem_write8(page_offset(y, c), 0xFF);
+    vga::mem_fill8(page_offset(y, full_from), 0xFF, cb - full_from);
     write_masked(page_offset(y, cb), rm);
 }
 
@@ -163,16 +152,29 @@ void DLINE10(int16_t x1_in, int16_t y1_in, int16_t x2_in, int16_t y2_in)
     } else {
         int x = static_cast<int>(x1 + k0);
         int y = static_cast<int>(y1 + sy * i0);
+        // The rows of one column go out together, as one run of masked bytes.
+        int run_first = y, run_rows = 0;
         for (int64_t i = i0;; ++i) {
-            write_masked(page_offset(y, t.byte_column[x]), t.pixel_mask[x]);
-            if (i == i1) break;
-            y += sy;
-            if (e >= 0) {
-                e += diagonal;
-                ++x;
-            } else {
-                e += straight;
+            ++run_rows;
+            const bool end = i == i1;
+            bool step = false;
+            if (!end) {
+                if (e >= 0) {
+                    e += diagonal;
+                    step = true;
+                } else {
+                    e += straight;
+                }
             }
+            if (end || step) {
+                vga::mem_write_masked_run(page_offset(run_first, t.byte_column[x]), run_rows, 80 * sy,
+                                          t.pixel_mask[x], 0xFF);
+                run_first = y + sy;
+                run_rows = 0;
+            }
+            if (end) break;
+            y += sy;
+            if (step) ++x;
         }
     }
 }

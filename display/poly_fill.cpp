@@ -38,9 +38,8 @@ constexpr std::array<std::array<uint8_t, 4>, 4> PATTERNS = {{
     {0xFF, 0xFF, 0xFF, 0xFF},
 }};
 
-void cross(int r, int32_t x)
+void cross(EdgeRow& row, int32_t x)
 {
-    EdgeRow& row = edge_table(r);
     if (row.count == 0) {
         row.left = x;
     } else if (x >= row.left) {
@@ -69,11 +68,13 @@ void COMP_SEGMENTS(const PolyVerts& verts, int first, int n)
         last_row = std::max({last_row, yt, yb - 1});
         // 20.12 fixed point; the lower end's row is not crossed.
         const int32_t slope = (int32_t(bottom.x - top.x) * 4096) / (yb - yt);
-        const int64_t X0 = int64_t(top.x) * 4096;
-        for (int r = std::max(yt, 0); r <= std::min(yb - 1, LAST_Y); ++r) {
-            const int64_t X = X0 + int64_t(slope) * (r - yt);
-            cross(r, static_cast<int32_t>(basic::sar<int64_t>(X + 2048, 12)));
-        }
+        const int r0 = std::max(yt, 0), r1 = std::min(yb - 1, LAST_Y);
+        if (r0 > r1) continue;
+        // X at row r is top.x * 4096 + slope * (r - yt), stepped row by row.
+        int64_t X = int64_t(top.x) * 4096 + int64_t(slope) * (r0 - yt);
+        const auto rows = edge_table.span();
+        for (int r = r0; r <= r1; ++r, X += slope)
+            cross(rows[static_cast<size_t>(r)], static_cast<int32_t>(basic::sar<int64_t>(X + 2048, 12)));
     }
     first_row = std::max(first_row, 0);
     last_row = std::min(last_row, LAST_Y);
@@ -88,26 +89,20 @@ void fill_rows(int a, int b)
 }
 
 // Pixels xa..xb of row r (both in the window), each byte's mask ANDed with
-// pattern; a solid span (pattern FFh) writes its inner bytes 16 at a time.
+// pattern, in one card call. A solid span (pattern FFh) reads the latches at
+// its end bytes only and fills its inner bytes whole; a patterned one reads
+// them at every byte.
 void fill_span(int r, int xa, int xb, uint8_t pattern, bool solid)
 {
     const auto& t = column_tables();
     const int ca = t.byte_column[xa], cb = t.byte_column[xb];
     const uint8_t lm = t.left_mask[xa], rm = t.right_mask[xb];
-    if (ca == cb) {
-        write_masked(page_offset(r, ca), static_cast<uint8_t>(lm & rm & pattern));
+    if (solid) {
+        vga::mem_fill_span(page_offset(r, ca), cb - ca + 1, lm, rm, 0xFF);
         return;
     }
-    write_masked(page_offset(r, ca), static_cast<uint8_t>(lm & pattern));
-    if (solid) {
-        gc(GC_BIT_MASK, 0xFF);
-        int c = ca + 1;
-        for (; c + 1 < cb; c += 2) vga::mem_write16(page_offset(r, c), 0xFFFF);
-        if (c < cb) vga::mem_write8(page_offset(r, c), 0xFF);
-    } else {
-        for (int c = ca + 1; c < cb; ++c) write_masked(page_offset(r, c), pattern);
-    }
-    write_masked(page_offset(r, cb), static_cast<uint8_t>(rm & pattern));
+    vga::mem_write_masked_span(page_offset(r, ca), cb - ca + 1, static_cast<uint8_t>(lm & pattern), pattern,
+                               static_cast<uint8_t>(rm & pattern), 0xFF);
 }
 
 // The crossings of row r clipped to the window; false when nothing is left.

@@ -34,12 +34,18 @@ inline uint16_t page_offset(int y, int column)
     return static_cast<uint16_t>(DRAW_BASE + 80 * y + column);
 }
 
-// The pixels of mask in one byte of the draw page: bit mask, latch read, write.
+// The pixels of mask in one byte of the draw page: bit mask, latch read, write
+// (one card call).
 inline void write_masked(uint16_t offset, uint8_t mask, uint8_t value = 0xFF)
 {
-    gc(GC_BIT_MASK, mask);
-    (void)vga::mem_read8(offset);
-    vga::mem_write8(offset, value);
+    vga::mem_write_masked(offset, mask, value);
+}
+
+// The pixels of mask in byte `column` of every row from ya to yb of the draw
+// page, as write_masked row by row (one card call).
+inline void write_masked_column(int column, uint8_t mask, int ya, int yb)
+{
+    vga::mem_write_masked_run(page_offset(ya, column), yb - ya + 1, 80, mask, 0xFF);
 }
 
 // Bit mask FFh, write mode 0, function select 0 (plain write).

@@ -62,8 +62,15 @@ public:
     virtual ~Host() = default;
 
     // Called when a finished picture should reach the screen: rgb is
-    // 640 x 480 pixels 0x00RRGGBB, row after row.
+    // 640 x 480 pixels 0x00RRGGBB, row after row, or nullptr when
+    // wants_picture() said no (the frame is shown, nobody looks at it).
     virtual void present(const uint32_t* rgb) = 0;
+    // Asked before each present: false when the host will not look at the
+    // next picture, so that it need not be made.
+    virtual bool wants_picture() { return true; }
+    // Where the next picture is to be made (640 x 480, kept by the host until
+    // the present), or nullptr for a buffer of the caller's.
+    virtual uint32_t* picture_buffer() { return nullptr; }
     // Called from every event check: true when the display would show a new
     // frame now (programs that never flip pages are presented this way).
     virtual bool frame_due() = 0;

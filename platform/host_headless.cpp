@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/png.h"
+#include "platform/present.h"
 
 namespace platform {
 
@@ -162,13 +163,27 @@ void HeadlessHost::advance(double seconds)
         advance_ticks(to_ticks(seconds));
 }
 
+bool HeadlessHost::wants_picture() { return keep_frames_ || capture_due(presents_ + 1); }
+
 void HeadlessHost::present(const uint32_t* rgb)
 {
-    std::copy(rgb, rgb + frame_.size(), frame_.begin());
+    // A picture made elsewhere than in frame_ is copied in; none leaves
+    // frame_ as the last kept one.
+    if (rgb && rgb != frame_.data())
+        std::copy(rgb, rgb + frame_.size(), frame_.begin());
     ++presents_;
+    if (rgb)
+        kept_present_ = presents_;
     write_capture();
     advance_ticks(present_ticks_);
     last_present_ = ticks_;
+}
+
+// Whether the present of that number, made now, is written by a capture.
+bool HeadlessHost::capture_due(long present) const
+{
+    return (capture_every_ > 0 && present % capture_every_ == 0) ||
+           (!capture_times_.empty() && capture_times_.front() <= ticks_);
 }
 
 bool HeadlessHost::set_frame_rate(int fps)
@@ -323,7 +338,11 @@ void HeadlessHost::capture_at(std::vector<double> times, const std::string& dir)
 
 bool HeadlessHost::snapshot(const std::string& path, std::string* error) const
 {
-    return write_png(path, frame_.data(), SCREEN_W, SCREEN_H, error);
+    if (frame_kept())
+        return write_png(path, frame_.data(), SCREEN_W, SCREEN_H, error);
+    std::vector<uint32_t> now(frame_.size());
+    make_picture(now.data());
+    return write_png(path, now.data(), SCREEN_W, SCREEN_H, error);
 }
 
 bool HeadlessHost::load_script(const std::string& text, std::string& error,

@@ -49,6 +49,8 @@ public:
 
     // Host
     void present(const uint32_t* rgb) override;
+    bool wants_picture() override;
+    uint32_t* picture_buffer() override { return frame_.data(); }
     bool frame_due() override;
     void poll(std::vector<InputEvent>& out) override;
     JoystickState joystick() override;
@@ -92,8 +94,13 @@ public:
                      const std::string& source = "script");
     bool load_script_file(const std::string& path, std::string& error);
 
-    // Frames.
+    // Frames. The host keeps every frame it is shown unless told not to; then
+    // it wants a picture only for a present that a capture writes, and
+    // last_frame() is the last one kept.
+    void keep_frames(bool on) { keep_frames_ = on; }
     const std::vector<uint32_t>& last_frame() const { return frame_; }
+    // True when last_frame() is the picture of the last present.
+    bool frame_kept() const { return kept_present_ == presents_; }
     long present_count() const { return presents_; }
     // Writes every nth present (n > 0; 0 stops) as <dir>/frame_NNNNNN.png,
     // numbered by present from 1.
@@ -102,7 +109,8 @@ public:
     // above.
     void capture_at(std::vector<double> times, const std::string& dir);
     const std::vector<std::string>& captured_files() const { return captured_; }
-    // Writes the last presented frame (black before the first present).
+    // Writes the last presented frame (black before the first present); when
+    // that frame was not kept, the picture the card shows now.
     bool snapshot(const std::string& path, std::string* error = nullptr) const;
     // The first failure to write a captured frame, empty when none.
     const std::string& capture_error() const { return capture_error_; }
@@ -132,6 +140,7 @@ private:
     void add_joy_change(const JoyChange& c);
 
     void advance_ticks(int64_t n);
+    bool capture_due(long present) const;
     void write_capture();
 
     LocalTime start_;
@@ -151,6 +160,8 @@ private:
 
     std::vector<uint32_t> frame_;
     long presents_ = 0;
+    bool keep_frames_ = true;
+    long kept_present_ = 0; // the present frame_ shows
     int capture_every_ = 0;
     std::string capture_dir_;
     std::vector<int64_t> capture_times_;

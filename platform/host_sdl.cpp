@@ -233,6 +233,7 @@ private:
     Clock::time_point steady_start_;
     Clock::time_point last_present_;
     double refresh_seconds_ = 1.0 / 60;
+    bool vsync_ = false; // the renderer's present waits for the vertical retrace
 };
 
 // The display server a window would open on, or empty when there is none.
@@ -302,6 +303,8 @@ std::string gl_renderer_of(SDL_Renderer* renderer)
 bool SdlHost::start()
 {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The present path is chosen with the window (create_renderer): no GL
+    // driver is loaded on a machine without a graphics device.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (!display_named()) {
         std::fprintf(stderr,
@@ -335,6 +338,9 @@ bool SdlHost::start()
                                SCREEN_W * scale, SCREEN_H * scale, SDL_WINDOW_RESIZABLE);
     if (window_)
         create_renderer();
+    SDL_RendererInfo info;
+    vsync_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (renderer_)
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
                                      SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
@@ -572,9 +578,12 @@ void SdlHost::present(const uint32_t* rgb)
 {
     if (!renderer_)
         return;
+    // Without vertical sync a present waits for the display's next refresh
+    // itself, so that a program flipping pages runs at the same rate.
+    const double gap = vsync_ ? MIN_FRAME_SECONDS : refresh_seconds_;
     double since = seconds_between(last_present_, Clock::now());
-    if (since < MIN_FRAME_SECONDS)
-        std::this_thread::sleep_for(std::chrono::duration<double>(MIN_FRAME_SECONDS - since));
+    if (since < gap)
+        std::this_thread::sleep_for(std::chrono::duration<double>(gap - since));
     // The drawable's size as it is now, whatever became of a full-screen
     // request (a bare X server has no window manager to carry it out).
     int w = 0, h = 0;

@@ -19,11 +19,23 @@ uint32_t* picture()
 
 void present_now()
 {
-    uint32_t* rgb = picture();
+    Host& h = host();
+    if (!h.wants_picture()) {
+        h.present(nullptr);
+        return;
+    }
+    uint32_t* rgb = h.picture_buffer();
+    if (!rgb)
+        rgb = picture();
+    make_picture(rgb);
+    h.present(rgb);
+}
+
+void make_picture(uint32_t* rgb)
+{
     vga::scan_out(rgb);
     if (current_overlay)
         current_overlay(rgb);
-    host().present(rgb);
 }
 
 void present_if_due()

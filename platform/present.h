@@ -5,9 +5,13 @@
 
 namespace platform {
 
-// Scans the card out, lets the overlay draw on the picture, and presents it.
-// Called when a finished page is displayed.
+// Scans the card out, lets the overlay draw on the picture, and presents it
+// (only presents, when the host does not want the picture). Called when a
+// finished page is displayed.
 void present_now();
+// The picture present_now() would present now: the card scanned out into rgb
+// (640 x 480), the overlay drawn on it.
+void make_picture(uint32_t* rgb);
 // present_now() when the host's display would show a new frame now. Called
 // from every event check, so that programs that never flip pages are seen.
 void present_if_due();

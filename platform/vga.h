@@ -81,6 +81,34 @@ void mem_write32(uint16_t offset, uint32_t value);
 // What count calls of mem_write32(offset + 4 * i, value) leave, for i = 0 up
 // (offsets wrap at 64 KiB), in one call: page clears and block fills.
 void mem_fill32(uint16_t offset, uint32_t value, int count);
+// What count calls of mem_write8(offset + i, value) leave, for i = 0 up
+// (offsets wrap at 64 KiB), in one call: the inner bytes of a filled span.
+void mem_fill8(uint16_t offset, uint8_t value, int count);
+// What count calls of mem_write8(offset + i * stride, value) leave, for i = 0
+// up (offsets wrap at 64 KiB), in one call: a column of whole bytes.
+void mem_write_run(uint16_t offset, int count, int stride, uint8_t value);
+// What outpw(PORT_GC_INDEX, 0x08 | mask << 8), mem_read8(offset) and then
+// mem_write8(offset, value) leave, in one call: the pixels of mask in one
+// byte (the bit mask register and the latches are left as those calls leave
+// them).
+void mem_write_masked(uint16_t offset, uint8_t mask, uint8_t value);
+// What count calls of mem_write_masked(offset + i * stride, mask, value) leave,
+// for i = 0 up (offsets wrap at 64 KiB), in one call: a pattern run, a column.
+void mem_write_masked_run(uint16_t offset, int count, int stride, uint8_t mask, uint8_t value);
+// A span of length bytes from offset written with value, in one call: what
+//   mem_write_masked(offset, first_mask, value),
+//   outpw(PORT_GC_INDEX, 0xFF08), mem_fill8(offset + 1, value, length - 2),
+//   mem_write_masked(offset + length - 1, last_mask, value)
+// leave, or for one byte mem_write_masked(offset, first_mask & last_mask, value).
+void mem_fill_span(uint16_t offset, int length, uint8_t first_mask, uint8_t last_mask, uint8_t value);
+// A span of length bytes from offset whose every byte goes through its own
+// latch read, in one call: what
+//   mem_write_masked(offset, first_mask, value),
+//   mem_write_masked_run(offset + 1, length - 2, 1, inner_mask, value),
+//   mem_write_masked(offset + length - 1, last_mask, value)
+// leave, or for one byte mem_write_masked(offset, first_mask & last_mask, value).
+void mem_write_masked_span(uint16_t offset, int length, uint8_t first_mask, uint8_t inner_mask, uint8_t last_mask,
+                           uint8_t value);
 uint16_t mem_read16(uint16_t offset);
 
 // Scan-out: the 640 x 480 picture a monitor shows now, 0x00RRGGBB per pixel.

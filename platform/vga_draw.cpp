@@ -17,22 +17,6 @@ constexpr int BYTES_PER_LINE = WIDTH / 8;
 // Pixels are stored two at a time as one 64-bit value, the left one in the low half.
 static_assert(std::endian::native == std::endian::little);
 
-// One display byte of one plane to 8 pixels, one pixel a byte of the result,
-// the leftmost pixel (bit 7) in the lowest byte: each pixel byte is 0 or 1.
-struct PlaneSpread {
-    std::array<uint64_t, 256> t{};
-    PlaneSpread()
-    {
-        for (int b = 0; b < 256; ++b) {
-            uint64_t v = 0;
-            for (int i = 0; i < 8; ++i)
-                if (b & (0x80 >> i)) v |= uint64_t{1} << (8 * i);
-            t[b] = v;
-        }
-    }
-};
-const PlaneSpread SPREAD;
-
 struct TextFont {
     std::array<uint8_t, 256 * 16> glyphs{};
     bool loaded = false;
@@ -51,14 +35,38 @@ void colour_table(const Card& c, uint32_t (&rgb)[16])
         rgb[i] = detail::dac_rgb(c, detail::colour_to_dac(c, static_cast<uint8_t>(i & enable)));
 }
 
+// The pair indices of the four pairs of each byte column (pair k: pixels
+// 2k and 2k + 1 from the left): bits 2p + 1 and 2p hold the left and the
+// right pixel's bit of plane p. Plain byte arithmetic over a whole line,
+// which the compiler turns into vector code.
+[[gnu::always_inline]] inline void pair_indices(const uint8_t (&bytes)[4][BYTES_PER_LINE],
+                                                uint8_t (&index)[BYTES_PER_LINE][4])
+{
+    for (int col = 0; col < BYTES_PER_LINE; ++col) {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            const int shift = 6 - 2 * k;
+            index[col][k] = static_cast<uint8_t>(((bytes[0][col] >> shift) & 3) | (((bytes[1][col] >> shift) & 3) << 2) |
+                                                 (((bytes[2][col] >> shift) & 3) << 4) |
+                                                 (((bytes[3][col] >> shift) & 3) << 6));
+        }
+    }
+}
+
 void scan_out_graphics(const Card& c, uint32_t* out)
 {
     uint32_t rgb[16];
     colour_table(c, rgb);
-    // Two neighbouring pixels at once: index = left colour | right colour << 4.
+    // Two neighbouring pixels at once, by pair index (see pair_indices).
     uint64_t pair[256];
-    for (int i = 0; i < 256; ++i)
-        pair[i] = rgb[i & 0x0F] | (static_cast<uint64_t>(rgb[i >> 4]) << 32);
+    for (int i = 0; i < 256; ++i) {
+        int left = 0, right = 0;
+        for (int p = 0; p < 4; ++p) {
+            right |= ((i >> (2 * p)) & 1) << p;
+            left |= ((i >> (2 * p + 1)) & 1) << p;
+        }
+        pair[i] = rgb[left] | (static_cast<uint64_t>(rgb[right]) << 32);
+    }
     const uint32_t pitch = detail::line_pitch(c);
     const uint32_t compare = detail::line_compare(c);
     uint32_t addr = detail::start_address(c);
@@ -75,14 +83,17 @@ void scan_out_graphics(const Card& c, uint32_t* out)
                     bytes[p][col] = c.plane[p][(addr + static_cast<uint32_t>(col)) & 0xFFFF];
             }
         }
+        uint8_t index[BYTES_PER_LINE][4];
+        pair_indices(bytes, index);
         uint32_t* row = out + line * WIDTH;
         for (int col = 0; col < BYTES_PER_LINE; ++col) {
-            const uint64_t px = SPREAD.t[bytes[0][col]] | (SPREAD.t[bytes[1][col]] << 1) |
-                                (SPREAD.t[bytes[2][col]] << 2) | (SPREAD.t[bytes[3][col]] << 3);
-            // Pixel bytes 0..7 hold colours 0..15: fold each pair into one byte.
-            const uint64_t folded = px | (px >> 4);
-            for (int i = 0; i < 4; ++i)
-                std::memcpy(row + col * 8 + 2 * i, &pair[(folded >> (16 * i)) & 0xFF], sizeof(uint64_t));
+            uint32_t four; // the column's four pair indices, pair 0 in the low byte
+            std::memcpy(&four, index[col], sizeof four);
+            uint32_t* const px = row + col * 8;
+            std::memcpy(px, &pair[four & 0xFF], sizeof(uint64_t));
+            std::memcpy(px + 2, &pair[(four >> 8) & 0xFF], sizeof(uint64_t));
+            std::memcpy(px + 4, &pair[(four >> 16) & 0xFF], sizeof(uint64_t));
+            std::memcpy(px + 6, &pair[four >> 24], sizeof(uint64_t));
         }
         // After the line compare line the address counter restarts at 0.
         addr = (static_cast<uint32_t>(line) == compare) ? 0 : (addr + pitch) & 0xFFFF;

@@ -265,4 +265,19 @@ TEST_F(JoystickButton, ACompletedCalibrationReturnsToTheMenuAsNoKey)
     EXPECT_EQ(JOYSTICK_ON, 1);
 }
 
+// Without a stick the message waits for a key or a click; a click on a
+// button ends it there and then and presses nothing afterwards.
+TEST_F(JoystickButton, AClickEndsTheNoStickMessageAndIsSpent)
+{
+    start_console();
+    ASSERT_EQ(MOUSE_PRESENT, 1);
+    type({"click 87,437"}, 1.0); // on QUIT
+    MENU_KEY = "J";
+    run_page([&] { dispatch(); });
+    EXPECT_EQ(JOYSTICK_ON, 0);
+    const MenuOutcome after = run_menu(2.0);
+    EXPECT_FALSE(after.ended);
+    EXPECT_EQ(BUTTON_TABLE(button_of('J')).STATE, 0);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/wind_tables.h"
+
 #include <fstream>
 
 #include "console/help_pages.h"
@@ -258,9 +260,13 @@ TEST_F(MainMenu, GoRefusesAResetPointTheSimulatorCannotFlyAndWindWithoutATable)
 {
     start_console();
     make_program_file("_VEXO");
+    // A table the simulator would fly as calm: its altitudes do not rise.
+    const int64_t bad = wind_table_count(DATA_PATH) + 1;
+    write_wind_table(DATA_PATH, bad, WindTable{});
     const GoCase cases[] = {
         {1, 0, 0, true},   {1, 1, 1, true},   {0, 0, 0, false}, {20, 0, 0, false}, // slot 20 is empty
-        {21, 0, 0, false}, {1, 1, 0, false},  {1, 1, 99, false},
+        {21, 0, 0, false}, {1, 1, 0, false},  {1, 1, 99, false}, {1, 1, int16_t(bad), false},
+        {1, 0, int16_t(bad), true},
     };
     for (const GoCase& c : cases) {
         SCOPED_TRACE(c.slot);

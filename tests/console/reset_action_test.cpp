@@ -2,6 +2,7 @@
 #include <limits>
 #include <string>
 
+#include "console/mouse_input.h"
 #include "console/pages.h"
 #include "console/reset_pages.h"
 #include "core/reset_points.h"
@@ -83,6 +84,23 @@ TEST_F(ResetAction, EmptySlotMessage)
     expect_golden("reset_empty_slot");
 }
 
+TEST_F(ResetAction, EditOnAnEmptySlotWaitsWithItsMessage)
+{
+    CONFIRMED_SLOT = 2;
+    BUTTON_TABLE(button_of('R')).STATE = 1;
+    const double t0 = host.elapsed();
+    act(7, "E", {"Space"});
+    // The page is still R's: the button stays lit, so that R on the page
+    // puts it out rather than lighting it over the menu.
+    EXPECT_EQ(BUTTON_TABLE(button_of('R')).STATE, 1);
+    // The page is drawn again as soon as the action returns: the message
+    // must have waited for the key.
+    EXPECT_GE(host.elapsed() - t0, 0.1);
+    EXPECT_EQ(CONFIRMED_SLOT, 2);
+    EXPECT_EQ(PAGE_ACTION, "E");
+    expect_golden("reset_edit_empty_slot");
+}
+
 TEST_F(ResetAction, MissingSceneRefusesTheSlot)
 {
     ResetPoint p = slot(1);
@@ -115,6 +133,26 @@ TEST_F(ResetAction, ProtectedSlotsAreNotDeleted)
     const auto before = encode_reset_point(slot(3));
     act(3, "D", {"Space"});
     EXPECT_EQ(encode_reset_point(slot(3)), before);
+}
+
+TEST_F(ResetAction, ItsMessagesEndOnAClickAsOnAKey)
+{
+    ASSERT_EQ(MOUSE_PRESENT, 1);
+    // The protected-slot message waits for a key or a click; the others
+    // pause 3 s unless one comes first.
+    const struct {
+        int16_t slot;
+        const char* action;
+    } cases[] = {{3, "D"}, {0, "D"}, {0, "E"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " on slot " + std::to_string(c.slot));
+        const double t0 = host.elapsed();
+        act(c.slot, c.action, {"click 300,300"});
+        EXPECT_LT(host.elapsed() - t0, 1.0);
+        int16_t left = -1;
+        MOUSE_CLICKED(left);
+        EXPECT_EQ(left, 0); // the click was spent on the message
+    }
 }
 
 TEST_F(ResetAction, DeleteOfSlotSevenLeavesABlankRecord)

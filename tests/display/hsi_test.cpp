@@ -176,7 +176,7 @@ TEST_F(Hsi, GlideSlopePointerWritesPlanes2And3AndMovesCleanly)
 TEST(HsiFiles, BadCardFilesEndTheProgramNamingThem)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "vexo-hsi-files";
+    const fs::path dir = fs::path(VEXO_BINARY_DIR) / "test-output" / "vexo-hsi-files";
     struct Case {
         const char* file;
         std::string content; // replaces the file; empty: removed

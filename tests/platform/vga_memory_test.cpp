@@ -1,9 +1,11 @@
-// Word, doubleword and block writes at A000h against the byte writes they
-// stand for, in every write mode.
+// Word, doubleword, block, span and masked writes at A000h against the byte
+// accesses they stand for, in every write mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "platform/vga.h"
@@ -118,6 +120,203 @@ TEST(MemFill, NoStoresChangeNothing)
     vga::mem_fill32(0x2000, 0, 0);
     vga::mem_fill32(0x2000, 0, -4);
     EXPECT_TRUE(same_card_memory(card(), *before));
+}
+
+// The whole register state a program can see afterwards, and the memory.
+bool same_card_state(const Card& a, const Card& b)
+{
+    return same_card_memory(a, b) && a.gc_index == b.gc_index && std::memcmp(a.gc, b.gc, sizeof a.gc) == 0 &&
+           a.seq_index == b.seq_index && std::memcmp(a.seq, b.seq, sizeof a.seq) == 0;
+}
+
+// A random register state of the planar path (any write mode, read mode,
+// rotate and function, set/reset, bit mask, map mask, latches), over planes
+// filled as prepare() fills them.
+void random_state(std::mt19937& rng)
+{
+    auto byte = [&]() { return static_cast<uint8_t>(rng() & 0xFF); };
+    prepare(STATES[0]);
+    gc(0x05, static_cast<uint8_t>(byte() & 0x0B));
+    (void)vga::mem_read8(static_cast<uint16_t>(rng()));
+    gc(0x00, byte());
+    gc(0x01, byte());
+    gc(0x02, byte());
+    gc(0x03, byte());
+    gc(0x04, byte());
+    gc(0x07, byte());
+    gc(0x08, byte());
+    map_mask(byte());
+    vga::outp(vga::PORT_GC_INDEX, byte());
+}
+
+// A span: mostly short ones inside a row, some across the 64 KiB wrap, some
+// longer than a plane.
+FillCase random_span(std::mt19937& rng)
+{
+    switch (rng() % 8) {
+    case 0: return {static_cast<uint16_t>(0xFFFF - rng() % 40), static_cast<int>(rng() % 80)};
+    case 1: return {static_cast<uint16_t>(rng()), static_cast<int>(65536 + rng() % 1000)};
+    case 2: return {static_cast<uint16_t>(rng()), -static_cast<int>(rng() % 3)};
+    default: return {static_cast<uint16_t>(rng()), static_cast<int>(rng() % 80)};
+    }
+}
+
+TEST(ByteByByte, SpanFillLeavesWhatItsByteWritesLeave)
+{
+    std::mt19937 rng(16);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 300; ++trial) {
+        random_state(rng);
+        const FillCase span = random_span(rng);
+        const uint8_t value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        for (int i = 0; i < span.count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i), value);
+        *expected = card();
+
+        card() = *before;
+        vga::mem_fill8(span.offset, value, span.count);
+        ASSERT_TRUE(same_card_state(card(), *expected))
+            << "trial " << trial << ": offset " << span.offset << ", " << span.count << " bytes of " << int(value)
+            << ", write mode " << (before->gc[5] & 3) << ", map mask " << int(before->seq[2]);
+    }
+}
+
+TEST(ByteByByte, MaskedWriteLeavesWhatBitMaskReadAndWriteLeave)
+{
+    std::mt19937 rng(61);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 500; ++trial) {
+        random_state(rng);
+        const uint16_t at = static_cast<uint16_t>(rng());
+        const uint8_t mask = static_cast<uint8_t>(rng()), value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
+        (void)vga::mem_read8(at);
+        vga::mem_write8(at, value);
+        *expected = card();
+
+        card() = *before;
+        vga::mem_write_masked(at, mask, value);
+        ASSERT_TRUE(same_card_state(card(), *expected))
+            << "trial " << trial << ": offset " << at << ", mask " << int(mask) << ", value " << int(value)
+            << ", write mode " << (before->gc[5] & 3) << ", read mode " << ((before->gc[5] >> 3) & 1);
+    }
+}
+
+TEST(ByteByByte, ColumnLeavesWhatItsByteWritesLeave)
+{
+    std::mt19937 rng(26);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 300; ++trial) {
+        random_state(rng);
+        const FillCase span = random_span(rng);
+        const int count = span.count; // some beyond 64 K steps, where the offsets repeat
+        const int stride = rng() % 2 ? 80 : static_cast<int>(rng() % 5);
+        const uint8_t value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        for (int i = 0; i < count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i * stride), value);
+        *expected = card();
+
+        card() = *before;
+        vga::mem_write_run(span.offset, count, stride, value);
+        ASSERT_TRUE(same_card_state(card(), *expected))
+            << "trial " << trial << ": offset " << span.offset << ", " << count << " bytes " << stride
+            << " apart, write mode " << (before->gc[5] & 3);
+    }
+}
+
+TEST(ByteByByte, MaskedRunLeavesWhatItsMaskedWritesLeave)
+{
+    std::mt19937 rng(80);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 300; ++trial) {
+        random_state(rng);
+        const FillCase span = random_span(rng);
+        const int count = std::min(span.count, 300);
+        const int stride = rng() % 2 ? 80 : static_cast<int>(rng() % 5);
+        const uint8_t mask = static_cast<uint8_t>(rng()), value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        for (int i = 0; i < count; ++i) {
+            const uint16_t at = static_cast<uint16_t>(span.offset + i * stride);
+            vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
+            (void)vga::mem_read8(at);
+            vga::mem_write8(at, value);
+        }
+        *expected = card();
+
+        card() = *before;
+        vga::mem_write_masked_run(span.offset, count, stride, mask, value);
+        ASSERT_TRUE(same_card_state(card(), *expected))
+            << "trial " << trial << ": offset " << span.offset << ", " << count << " bytes " << stride
+            << " apart, mask " << int(mask) << ", write mode " << (before->gc[5] & 3);
+    }
+}
+
+TEST(ByteByByte, MaskedSpanLeavesWhatItsMaskedWritesLeave)
+{
+    std::mt19937 rng(104);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 300; ++trial) {
+        random_state(rng);
+        const FillCase span = random_span(rng);
+        const uint8_t first = static_cast<uint8_t>(rng()), inner = static_cast<uint8_t>(rng());
+        const uint8_t last = static_cast<uint8_t>(rng()), value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        auto masked = [&](int i, uint8_t mask) {
+            const uint16_t at = static_cast<uint16_t>(span.offset + i);
+            vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
+            (void)vga::mem_read8(at);
+            vga::mem_write8(at, value);
+        };
+        if (span.count == 1) {
+            masked(0, first & last);
+        } else if (span.count > 1) {
+            masked(0, first);
+            for (int i = 1; i + 1 < span.count; ++i) masked(i, inner);
+            masked(span.count - 1, last);
+        }
+        *expected = card();
+
+        card() = *before;
+        vga::mem_write_masked_span(span.offset, span.count, first, inner, last, value);
+        ASSERT_TRUE(same_card_state(card(), *expected))
+            << "trial " << trial << ": offset " << span.offset << ", " << span.count << " bytes, masks "
+            << int(first) << " " << int(inner) << " " << int(last) << ", write mode " << (before->gc[5] & 3);
+    }
+}
+
+TEST(ByteByByte, SpanLeavesWhatItsEndsAndInnerFillLeave)
+{
+    std::mt19937 rng(40);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 300; ++trial) {
+        random_state(rng);
+        const FillCase span = random_span(rng);
+        const uint8_t first = static_cast<uint8_t>(rng()), last = static_cast<uint8_t>(rng());
+        const uint8_t value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        auto masked = [&](int i, uint8_t mask) {
+            const uint16_t at = static_cast<uint16_t>(span.offset + i);
+            vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
+            (void)vga::mem_read8(at);
+            vga::mem_write8(at, value);
+        };
+        if (span.count == 1) {
+            masked(0, first & last);
+        } else if (span.count > 1) {
+            masked(0, first);
+            vga::outpw(vga::PORT_GC_INDEX, 0xFF08);
+            for (int i = 1; i + 1 < span.count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i), value);
+            masked(span.count - 1, last);
+        }
+        *expected = card();
+
+        card() = *before;
+        vga::mem_fill_span(span.offset, span.count, first, last, value);
+        ASSERT_TRUE(same_card_state(card(), *expected))
+            << "trial " << trial << ": offset " << span.offset << ", " << span.count << " bytes, masks "
+            << int(first) << " " << int(last) << ", write mode " << (before->gc[5] & 3);
+    }
 }
 
 } // namespace

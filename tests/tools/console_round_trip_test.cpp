@@ -48,7 +48,7 @@ ToolRun run_tool(const std::string& command, const fs::path& out)
 ToolRun play(const std::string& handoff, const std::string& options, const fs::path& kept)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path base = fs::temp_directory_path() / ("vexo-round-trip-" + std::string(info->name()));
+    const fs::path base = fs::path(VEXO_BINARY_DIR) / "test-output" / ("vexo-round-trip-" + std::string(info->name()));
     const fs::path run = base / "run";
     fs::remove_all(base);
     fs::create_directories(base);
@@ -65,7 +65,7 @@ ToolRun fly(const fs::path& dir, const std::string& options)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return run_tool((BUILD / "tools" / "fly").string() + " --run-dir " + dir.string() + " " + options,
-                    fs::temp_directory_path() /
+                    fs::path(VEXO_BINARY_DIR) / "test-output" /
                         ("vexo-round-trip-fly-" + std::string(info->name()) + "-" + dir.filename().string() + ".txt"));
 }
 
@@ -84,7 +84,7 @@ TEST(ConsoleRoundTrip, ACalibratedStickFliesAndTheRecordingReachesThePlaybackPag
 {
     // Slot 1, joystick on, recording on, calm.
     const std::string handoff = " 0  1  1  1  1  0  1  1      1             4             0             4 \r\n";
-    const fs::path kept = fs::temp_directory_path() / "vexo-round-trip-stick-kept";
+    const fs::path kept = fs::path(VEXO_BINARY_DIR) / "test-output" / "vexo-round-trip-stick-kept";
     // Console: J, the corners (20, 30) and (230, 240), released at (60, 200),
     // the charts, Go. Simulator (from about 13 s): Up takes pitch under stick
     // steering at 25 s, the stick is pulled half way to the new aft stop from 40 s to 44 s, Esc ends
@@ -133,7 +133,7 @@ TEST(ConsoleRoundTrip, ACalibratedStickFliesAndTheRecordingReachesThePlaybackPag
 TEST(ConsoleRoundTrip, AnEditedWindTableIsFlownAsEdited)
 {
     const std::string handoff = " 0  1  1  1  1  0  1  0      1             4             0             4 \r\n";
-    const fs::path kept = fs::temp_directory_path() / "vexo-round-trip-wind-kept";
+    const fs::path kept = fs::path(VEXO_BINARY_DIR) / "test-output" / "vexo-round-trip-wind-kept";
     // W (table 1 lit), EDIT; point 1: direction 90, speed 20 kt; End; Yes;
     // EXIT; Quit.
     ToolRun r = play(handoff,

@@ -362,6 +362,10 @@ int fly_in(const Options& o, const fs::path& work)
 
     FlyHost host;
     host.set_frame_rate(o.fps);
+    // No frame is made into a picture but the ones kept: the debriefing
+    // capture, and each --snap-at snapshot (made from the card as the frame
+    // just presented left it).
+    host.keep_frames(false);
     platform::set_host(&host);
 
     long frames = 0;
