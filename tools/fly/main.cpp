@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -275,10 +276,24 @@ public:
 // (SIGINT, SIGTERM, SIGHUP: ends with 128 + the signal); either way the
 // working copy is removed first. Made before any other thread, so that the
 // signals reach only its own.
+// Set by the main thread once a stop has parked it: from then on it writes
+// nothing more into the working copy.
+std::atomic<bool> main_parked{false};
+void park_main_thread(int)
+{
+    main_parked.store(true);
+    for (;;)
+        ::pause();
+}
+
 class Watchdog {
 public:
-    Watchdog(double seconds, fs::path work) : work_(std::move(work))
+    Watchdog(double seconds, fs::path work) : work_(std::move(work)), main_(pthread_self())
     {
+        struct sigaction park {};
+        park.sa_handler = park_main_thread;
+        sigemptyset(&park.sa_mask);
+        sigaction(SIGUSR1, &park, nullptr);
         sigemptyset(&signals_);
         for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR2})
             sigaddset(&signals_, sig);
@@ -314,14 +329,25 @@ public:
     Watchdog& operator=(const Watchdog&) = delete;
 
 private:
+    // The main thread may be writing into the working copy (copying the run
+    // directory, or the program's own files): it is parked first, so that
+    // nothing is written after the copy is removed. Should the removal
+    // itself not finish, the alarm ends the process.
     [[noreturn]] void stop(int status)
     {
+        pthread_kill(main_, SIGUSR1);
+        for (int i = 0; i < 2000 && !main_parked.load(); ++i) {
+            const timespec ms{0, 1000000};
+            ::nanosleep(&ms, nullptr);
+        }
+        ::alarm(10);
         std::error_code ec;
         fs::remove_all(work_, ec);
         ::_exit(status);
     }
 
     fs::path work_;
+    pthread_t main_;
     sigset_t signals_;
     std::mutex mutex_;
     std::condition_variable done_cv_;
