@@ -52,8 +52,12 @@ const RecordedFlight& recorded_flight()
         const fs::path fly = BUILD / "tools" / "fly";
         const fs::path done = r.dir / "done";
         std::error_code ec;
-        if (!fs::exists(done) || fs::last_write_time(done, ec) < fs::last_write_time(fly, ec) ||
-            fs::last_write_time(done, ec) < fs::last_write_time(BUILD / "run" / "VEXODATA" / ".stamp", ec)) {
+        // Missing, or older than the fly or the installed data it was made with.
+        auto is_stale = [&] {
+            return !fs::exists(done) || fs::last_write_time(done, ec) < fs::last_write_time(fly, ec) ||
+                   fs::last_write_time(done, ec) < fs::last_write_time(BUILD / "run" / "VEXODATA" / ".stamp", ec);
+        };
+        if (is_stale()) {
             const fs::path work = BUILD / "test-output" / ("recorded-flight-" + std::to_string(::getpid()));
             fs::remove_all(work);
             fs::create_directories(work / "snaps");
@@ -69,9 +73,18 @@ const RecordedFlight& recorded_flight()
                 return r;
             }
             write_text(work / "done", "");
-            fs::remove_all(r.dir, ec);
+            // A flight another process has put in place may be in use: it is
+            // never removed. Only a stale one is moved aside (atomically)
+            // before ours takes its place; failing that, ours is used where
+            // it lies.
             fs::rename(work, r.dir, ec);
-            if (ec) r.dir = work; // another process put its own in place meanwhile
+            if (ec && is_stale()) {
+                const fs::path aside = BUILD / "test-output" / ("recorded-flight-old-" + std::to_string(::getpid()));
+                fs::rename(r.dir, aside, ec);
+                if (!ec) fs::rename(work, r.dir, ec);
+                fs::remove_all(aside);
+            }
+            if (ec) r.dir = work;
         }
         std::ifstream in(r.dir / "trace.txt");
         TraceLine l{};
