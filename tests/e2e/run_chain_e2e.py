@@ -28,7 +28,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import (SKIP, Failure, XDisplay, colour_count, read_text,  # noqa: E402
+from run_e2e import (run_case, SKIP, Failure, XDisplay, colour_count, read_text,  # noqa: E402
                      start_xvfb, stderr_problems, stop, write_png, xdotool)
 
 SCREEN_W, SCREEN_H = 640, 480
@@ -283,20 +283,7 @@ def main():
     parser.add_argument("--out", help="directory for the screenshots")
     parser.add_argument("--keep", action="store_true", help="keep the temporary directory")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed (tools/install-deps installs it)")
-            return SKIP
-    case = ChainCase(args)
-    try:
-        case.run()
-    except Failure as e:
-        print(f"FAIL chain: {e}", file=sys.stderr, flush=True)
-        return 1
-    finally:
-        case.clean_up()
-    log("PASS chain: " + ", ".join(f"{k} {v:.2f} s" for k, v in case.times.items()))
-    return 0
+    return run_case(lambda: ChainCase(args), "chain")
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import (SKIP, XVFB_SCREEN, Failure, XDisplay, colour_count,  # noqa: E402
+from run_e2e import (run_case, SKIP, XVFB_SCREEN, Failure, XDisplay, colour_count,  # noqa: E402
                      read_text, start_xvfb, stderr_problems, stop, write_png, xdotool)
 
 CONSOLE_TITLE = "VEXO console"
@@ -209,20 +209,7 @@ def main():
     parser.add_argument("--out", help="directory for the screenshots")
     parser.add_argument("--keep", action="store_true", help="keep the temporary directory")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed (tools/install-deps installs it)")
-            return SKIP
-    case = ConsoleCase(args)
-    try:
-        case.run()
-    except Failure as e:
-        print(f"FAIL console: {e}", file=sys.stderr, flush=True)
-        return 1
-    finally:
-        case.clean_up()
-    log("PASS console: " + ", ".join(f"{k} {v:.2f} s" for k, v in case.times.items()))
-    return 0
+    return run_case(lambda: ConsoleCase(args), "console")
 
 
 if __name__ == "__main__":

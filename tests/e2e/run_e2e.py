@@ -622,6 +622,25 @@ def check_no_display(source):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def run_case(make_case, name):
+    """Runs one whole-system case under Xvfb (SKIP without Xvfb or xdotool):
+    its outcome on the terminal and as the exit status."""
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            print(f"SKIP: {tool} is not installed (tools/install-deps installs it)")
+            return SKIP
+    case = make_case()
+    try:
+        case.run()
+    except Failure as e:
+        print(f"FAIL {name}: {e}", file=sys.stderr, flush=True)
+        return 1
+    finally:
+        case.clean_up()
+    log(f"PASS {name}: " + ", ".join(f"{k} {v:.2f} s" for k, v in case.times.items()))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--run-dir", required=True)
@@ -639,21 +658,7 @@ def main():
         log("PASS nodisplay")
         return 0
 
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed (tools/install-deps installs it)")
-            return SKIP
-
-    case = Case(args)
-    try:
-        case.run()
-    except Failure as e:
-        print(f"FAIL {case.name}: {e}", file=sys.stderr, flush=True)
-        return 1
-    finally:
-        case.clean_up()
-    log(f"PASS {case.name}: " + ", ".join(f"{k} {v:.2f} s" for k, v in case.times.items()))
-    return 0
+    return run_case(lambda: Case(args), args.case)
 
 
 if __name__ == "__main__":
