@@ -25,7 +25,7 @@ void span(long long x1, long long x2, long long y, int colour)
     vga::Card& c = vga::card();
     for (int p = 0; p < 4; ++p) {
         const uint8_t value = (colour & (1 << p)) ? 0xFF : 0x00;
-        auto& plane = c.plane[p];
+        const auto plane = c.plane[p];
         auto merge = [&](int byte, uint8_t mask) {
             uint8_t& m = plane[row + static_cast<uint32_t>(byte)];
             m = static_cast<uint8_t>((m & ~mask) | (value & mask));

@@ -45,7 +45,9 @@ void scroll(const detail::State& s)
         if (s.graphics) {
             const size_t dst = static_cast<size_t>(CELL_H * (top - 1)) * 80;
             const size_t len = static_cast<size_t>(CELL_H * (bottom - top)) * 80;
-            for (auto& plane : vga::card().plane) std::memmove(plane.data() + dst, plane.data() + dst + CELL_H * 80, len);
+            // All four planes at once: lane words move whole.
+            uint32_t* const lanes = vga::card().plane.lanes.data();
+            std::memmove(lanes + dst, lanes + dst + CELL_H * 80, sizeof(uint32_t) * len);
         } else {
             auto& cells = vga::card().text;
             std::memmove(cells.data() + TEXT_COLUMNS * (top - 1), cells.data() + TEXT_COLUMNS * top,

@@ -5,7 +5,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <type_traits>
 
 namespace vga {
 
@@ -32,8 +37,94 @@ enum : uint16_t {
 
 enum class Mode { Text80x25, Graphics640x480x16 };
 
+// Display memory: the four planes' bytes at one offset kept side by side as
+// one 32-bit "lane word", plane p in bits 8p..8p+7, so that the graphics
+// controller's four planes are read and written at once. plane[p] is a view
+// of plane p's 64 KiB as bytes.
+struct Planes {
+    alignas(64) std::array<uint32_t, PLANE_SIZE> lanes{};
+
+    // The byte of plane p at offset i within the lane words' storage.
+    static constexpr size_t byte_index(size_t p, size_t i)
+    {
+        return 4 * i + (std::endian::native == std::endian::little ? p : 3 - p);
+    }
+
+    template <typename Byte>
+    class Plane {
+    public:
+        class iterator {
+        public:
+            using iterator_category = std::random_access_iterator_tag;
+            using value_type = uint8_t;
+            using difference_type = std::ptrdiff_t;
+            using pointer = Byte*;
+            using reference = Byte&;
+            iterator() = default;
+            explicit iterator(Byte* at) : at_(at) {}
+            Byte& operator*() const { return *at_; }
+            Byte& operator[](difference_type n) const { return at_[4 * n]; }
+            iterator& operator++() { at_ += 4; return *this; }
+            iterator operator++(int) { iterator t = *this; at_ += 4; return t; }
+            iterator& operator--() { at_ -= 4; return *this; }
+            iterator operator--(int) { iterator t = *this; at_ -= 4; return t; }
+            iterator& operator+=(difference_type n) { at_ += 4 * n; return *this; }
+            iterator& operator-=(difference_type n) { at_ -= 4 * n; return *this; }
+            friend iterator operator+(iterator a, difference_type n) { return a += n; }
+            friend iterator operator+(difference_type n, iterator a) { return a += n; }
+            friend iterator operator-(iterator a, difference_type n) { return a -= n; }
+            friend difference_type operator-(iterator a, iterator b) { return (a.at_ - b.at_) / 4; }
+            friend bool operator==(iterator a, iterator b) { return a.at_ == b.at_; }
+            friend auto operator<=>(iterator a, iterator b) { return a.at_ <=> b.at_; }
+
+        private:
+            Byte* at_ = nullptr;
+        };
+
+        explicit Plane(Byte* first) : first_(first) {}
+        Byte& operator[](size_t i) const { return first_[4 * i]; }
+        static constexpr size_t size() { return PLANE_SIZE; }
+        iterator begin() const { return iterator(first_); }
+        iterator end() const { return iterator(first_ + 4 * PLANE_SIZE); }
+        void fill(uint8_t v) const
+            requires(!std::is_const_v<Byte>)
+        {
+            for (size_t i = 0; i < PLANE_SIZE; ++i) first_[4 * i] = v;
+        }
+
+    private:
+        Byte* first_;
+    };
+
+    Planes() { point_views(); }
+    Planes(const Planes& o) : lanes(o.lanes) { point_views(); }
+    Planes& operator=(const Planes& o)
+    {
+        lanes = o.lanes;
+        return *this;
+    }
+    bool operator==(const Planes& o) const { return lanes == o.lanes; }
+
+    Plane<uint8_t>& operator[](size_t p) { return view_[p]; }
+    Plane<const uint8_t> operator[](size_t p) const { return Plane<const uint8_t>(bytes() + byte_index(p, 0)); }
+    Plane<uint8_t>* begin() { return view_; }
+    Plane<uint8_t>* end() { return view_ + 4; }
+
+    // Byte access to the lane words is access to their object representation.
+    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(lanes.data()); }
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(lanes.data()); }
+
+private:
+    void point_views()
+    {
+        for (size_t p = 0; p < 4; ++p) view_[p] = Plane<uint8_t>(bytes() + byte_index(p, 0));
+    }
+    Plane<uint8_t> view_[4]{Plane<uint8_t>(nullptr), Plane<uint8_t>(nullptr), Plane<uint8_t>(nullptr),
+                            Plane<uint8_t>(nullptr)};
+};
+
 struct Card {
-    std::array<std::array<uint8_t, PLANE_SIZE>, 4> plane{};
+    Planes plane;
     uint8_t latch[4] = {0, 0, 0, 0};
 
     uint8_t gc_index = 0;

@@ -89,7 +89,7 @@ void set_mode(Mode m)
     c.dac_component = c.dac_read_component = 0;
     c.dac_mask = 0xFF;
 
-    for (auto& p : c.plane) p.fill(0);
+    c.plane.lanes.fill(0);
     // A cleared text screen: blanks in light grey on black.
     c.text.fill(0x0720);
     c.cursor_row = c.cursor_col = 0;

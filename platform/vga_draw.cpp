@@ -35,22 +35,18 @@ void colour_table(const Card& c, uint32_t (&rgb)[16])
         rgb[i] = detail::dac_rgb(c, detail::colour_to_dac(c, static_cast<uint8_t>(i & enable)));
 }
 
-// The pair indices of the four pairs of each byte column (pair k: pixels
-// 2k and 2k + 1 from the left): bits 2p + 1 and 2p hold the left and the
-// right pixel's bit of plane p. Plain byte arithmetic over a whole line,
-// which the compiler turns into vector code.
-[[gnu::always_inline]] inline void pair_indices(const uint8_t (&bytes)[4][BYTES_PER_LINE],
-                                                uint8_t (&index)[BYTES_PER_LINE][4])
+// The pair indices of a byte column's four pairs (pair k: pixels 2k and
+// 2k + 1 from the left), pair 0 in the high byte: bits 2p + 1 and 2p of an
+// index hold the left and the right pixel's bit of plane p. A lane word is a
+// 4 x 4 matrix of two-bit groups (row p: plane p's byte, group j at bits 2j,
+// pair 3 - j), and the indices are its transpose: shifts and masks only, so
+// that a line's columns go through vector code.
+[[gnu::always_inline]] inline uint32_t pair_indices(uint32_t lanes)
 {
-    for (int col = 0; col < BYTES_PER_LINE; ++col) {
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-            const int shift = 6 - 2 * k;
-            index[col][k] = static_cast<uint8_t>(((bytes[0][col] >> shift) & 3) | (((bytes[1][col] >> shift) & 3) << 2) |
-                                                 (((bytes[2][col] >> shift) & 3) << 4) |
-                                                 (((bytes[3][col] >> shift) & 3) << 6));
-        }
-    }
+    uint32_t t = ((lanes >> 6) ^ lanes) & 0x00CC00CCu; // the 2 x 2 blocks of groups transposed
+    lanes ^= t ^ (t << 6);
+    t = ((lanes >> 12) ^ lanes) & 0x0000F0F0u;         // then the blocks of blocks
+    return lanes ^ t ^ (t << 12);
 }
 
 void scan_out_graphics(const Card& c, uint32_t* out)
@@ -72,28 +68,24 @@ void scan_out_graphics(const Card& c, uint32_t* out)
     uint32_t addr = detail::start_address(c);
 
     for (int line = 0; line < HEIGHT; ++line) {
-        // This line's bytes of each plane, gathered first (and wrapped at 64 KiB)
-        // so that the stores below cannot be taken to alias display memory.
-        uint8_t bytes[4][BYTES_PER_LINE];
-        for (int p = 0; p < 4; ++p) {
-            if (addr + BYTES_PER_LINE <= PLANE_SIZE) {
-                std::memcpy(bytes[p], c.plane[p].data() + addr, BYTES_PER_LINE);
-            } else {
-                for (int col = 0; col < BYTES_PER_LINE; ++col)
-                    bytes[p][col] = c.plane[p][(addr + static_cast<uint32_t>(col)) & 0xFFFF];
-            }
+        // This line's lane words, gathered first (and wrapped at 64 KiB) so
+        // that the stores below cannot be taken to alias display memory.
+        uint32_t lanes[BYTES_PER_LINE];
+        if (addr + BYTES_PER_LINE <= PLANE_SIZE) {
+            std::memcpy(lanes, c.plane.lanes.data() + addr, sizeof lanes);
+        } else {
+            for (int col = 0; col < BYTES_PER_LINE; ++col) lanes[col] = c.plane.lanes[(addr + static_cast<uint32_t>(col)) & 0xFFFF];
         }
-        uint8_t index[BYTES_PER_LINE][4];
-        pair_indices(bytes, index);
+        uint32_t index[BYTES_PER_LINE];
+        for (int col = 0; col < BYTES_PER_LINE; ++col) index[col] = pair_indices(lanes[col]);
         uint32_t* row = out + line * WIDTH;
         for (int col = 0; col < BYTES_PER_LINE; ++col) {
-            uint32_t four; // the column's four pair indices, pair 0 in the low byte
-            std::memcpy(&four, index[col], sizeof four);
+            const uint32_t four = index[col];
             uint32_t* const px = row + col * 8;
-            std::memcpy(px, &pair[four & 0xFF], sizeof(uint64_t));
-            std::memcpy(px + 2, &pair[(four >> 8) & 0xFF], sizeof(uint64_t));
-            std::memcpy(px + 4, &pair[(four >> 16) & 0xFF], sizeof(uint64_t));
-            std::memcpy(px + 6, &pair[four >> 24], sizeof(uint64_t));
+            std::memcpy(px, &pair[four >> 24], sizeof(uint64_t));
+            std::memcpy(px + 2, &pair[(four >> 16) & 0xFF], sizeof(uint64_t));
+            std::memcpy(px + 4, &pair[(four >> 8) & 0xFF], sizeof(uint64_t));
+            std::memcpy(px + 6, &pair[four & 0xFF], sizeof(uint64_t));
         }
         // After the line compare line the address counter restarts at 0.
         addr = (static_cast<uint32_t>(line) == compare) ? 0 : (addr + pitch) & 0xFFFF;

@@ -4,9 +4,9 @@
 // byte accesses, low byte first, each through the graphics controller;
 // offsets wrap at 64 KiB.
 //
-// The path works on the four planes at once. A "lane word" holds one byte of
-// each plane at one offset (plane p in bits 8p..8p+7); a "run word" holds the
-// bytes of one plane at offset, offset + 1, ... (byte i in bits 8i..8i+7).
+// The path works on the four planes at once: display memory keeps the four
+// planes' bytes at one offset as one "lane word" (plane p in bits 8p..8p+7),
+// and a write is one operation on the lane words it reaches.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -45,70 +45,12 @@ constexpr uint32_t lanes_of(uint8_t planes) { return LANE_MASKS.of[planes & 0x0F
 // The four planes' bytes at offset as a lane word.
 [[gnu::always_inline]] inline uint32_t plane_lanes(const Card& c, uint16_t offset)
 {
-    return uint32_t{c.plane[0][offset]} | uint32_t{c.plane[1][offset]} << 8 | uint32_t{c.plane[2][offset]} << 16 |
-           uint32_t{c.plane[3][offset]} << 24;
-}
-
-// The registers and latches a write depends on. They are read before any
-// plane store: the stores may alias them as far as the compiler knows.
-struct WriteRegs {
-    int write_mode;
-    int function;       // 0 replace, 1 AND, 2 OR, 3 XOR with the latches
-    int rotate;
-    uint32_t set_reset; // lane word
-    uint32_t enable_sr; // lane word: lanes that take set/reset in write mode 0
-    uint8_t bit_mask;
-    uint8_t map_mask;
-    uint32_t latch;     // lane word
-};
-
-[[gnu::always_inline]] inline WriteRegs write_regs(const Card& c)
-{
-    return {c.gc[5] & 3,
-            (c.gc[3] >> 3) & 3,
-            c.gc[3] & 7,
-            lanes_of(c.gc[0]),
-            lanes_of(c.gc[1]),
-            c.gc[8],
-            static_cast<uint8_t>(c.seq[2] & 0x0F),
-            latch_lanes(c)};
+    return c.plane.lanes[offset];
 }
 
 [[gnu::always_inline]] inline uint8_t rotate_right(uint8_t v, int n)
 {
     return n == 0 ? v : static_cast<uint8_t>((v >> n) | (v << (8 - n)));
-}
-
-// Each byte of v rotated right by n within itself.
-[[gnu::always_inline]] inline uint32_t rotate_bytes_right(uint32_t v, int n)
-{
-    if (n == 0) return v;
-    const uint32_t low = every_byte(static_cast<uint8_t>(0xFF >> n));
-    return ((v >> n) & low) | ((v << (8 - n)) & ~low);
-}
-
-[[gnu::always_inline]] inline uint32_t apply_function(uint32_t data, uint32_t latched, int function)
-{
-    switch (function) {
-    case 1: return data & latched;
-    case 2: return data | latched;
-    case 3: return data ^ latched;
-    default: return data;
-    }
-}
-
-[[gnu::always_inline]] inline void store_lanes(Card& c, uint16_t offset, uint32_t lanes, uint8_t map_mask)
-{
-    if (map_mask == 0x0F) {
-        c.plane[0][offset] = static_cast<uint8_t>(lanes);
-        c.plane[1][offset] = static_cast<uint8_t>(lanes >> 8);
-        c.plane[2][offset] = static_cast<uint8_t>(lanes >> 16);
-        c.plane[3][offset] = static_cast<uint8_t>(lanes >> 24);
-        return;
-    }
-    for (int p = 0; p < 4; ++p) {
-        if (map_mask & (1 << p)) c.plane[p][offset] = static_cast<uint8_t>(lanes >> (8 * p));
-    }
 }
 
 // A byte write of one value decoded once. Whatever the write mode, function
@@ -166,58 +108,104 @@ struct ByteWrite {
     return w;
 }
 
-// Bytes dst[0 .. n - 1] set to v; short runs without a call.
-[[gnu::always_inline]] inline void fill_bytes(uint8_t* dst, uint8_t v, uint32_t n)
+// A write of one offset's lane word in the form of every write here: each
+// lane's new byte is (old & keep) ^ flip. Lanes the map mask leaves out keep
+// their bytes.
+using LaneOp = ByteWrite::Merge;
+
+[[gnu::always_inline]] inline LaneOp through_map_mask(ByteWrite::Merge m, uint8_t map_mask)
 {
-    if (n > 64) {
-        std::memset(dst, v, n);
-        return;
-    }
-    if (n >= 16) {
-        uint8_t w16[16];
-        std::memset(w16, v, sizeof w16);
-        for (uint32_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, w16, 16);
-        std::memcpy(dst + n - 16, w16, 16);
-        return;
-    }
-    const uint64_t w8 = v * 0x0101010101010101ull;
-    if (n >= 8) {
-        std::memcpy(dst, &w8, 8);
-        std::memcpy(dst + n - 8, &w8, 8);
-    } else if (n >= 4) {
-        const uint32_t w4 = static_cast<uint32_t>(w8);
-        std::memcpy(dst, &w4, 4);
-        std::memcpy(dst + n - 4, &w4, 4);
+    const uint32_t enabled = lanes_of(map_mask);
+    return {m.keep | ~enabled, m.flip & enabled};
+}
+
+// The lane word lanes stored whole in the lanes of map_mask.
+[[gnu::always_inline]] inline LaneOp store_of(uint32_t lanes, uint8_t map_mask)
+{
+    const uint32_t enabled = lanes_of(map_mask);
+    return {~enabled, lanes & enabled};
+}
+
+// dst[i] = (dst[i] & keep) ^ flip[i & 3] for i = 0 .. n - 1, four words (one
+// 16-byte block, which the compiler turns into vector code) a step.
+[[gnu::always_inline]] inline void merge_words(uint32_t* dst, uint32_t n, uint32_t keep, const uint32_t (&flip)[4])
+{
+    uint32_t i = 0;
+    if (keep == 0) {
+        for (; i + 4 <= n; i += 4) std::memcpy(dst + i, flip, 16);
     } else {
-        if (n > 0) dst[0] = v;
-        if (n > 1) dst[1] = v;
-        if (n > 2) dst[2] = v;
+        for (; i + 4 <= n; i += 4) {
+            uint32_t block[4];
+            std::memcpy(block, dst + i, sizeof block);
+            for (int j = 0; j < 4; ++j) block[j] = (block[j] & keep) ^ flip[j];
+            std::memcpy(dst + i, block, sizeof block);
+        }
+    }
+    for (; i < n; ++i) dst[i] = (dst[i] & keep) ^ flip[i & 3];
+}
+
+// dst[i] = op(dst[i]) for i = 0 .. n - 1, where op gives the same result
+// applied twice (its flip and keep share no bit: every write but XOR): the
+// last block may overlap the one before it.
+[[gnu::always_inline]] inline void merge_words_idempotent(uint32_t* dst, uint32_t n, LaneOp op)
+{
+    if (n < 4) {
+        for (uint32_t i = 0; i < n; ++i) dst[i] = op(dst[i]);
+        return;
+    }
+    const uint32_t flip[4] = {op.flip, op.flip, op.flip, op.flip};
+    auto block_at = [&](uint32_t* at) {
+        if (op.keep == 0) {
+            std::memcpy(at, flip, 16);
+            return;
+        }
+        uint32_t block[4];
+        std::memcpy(block, at, sizeof block);
+        for (int j = 0; j < 4; ++j) block[j] = (block[j] & op.keep) ^ flip[j];
+        std::memcpy(at, block, sizeof block);
+    };
+    for (uint32_t i = 0; i + 4 <= n; i += 4) block_at(dst + i);
+    block_at(dst + n - 4);
+}
+
+// count successive offsets from offset on, wrapping at 64 KiB (and going
+// round again past 64 KiB), each through keep and flip[k & 3] for the k-th
+// offset of the run.
+void merge_run(Card& c, uint16_t offset, uint64_t count, uint32_t keep, const uint32_t (&flip)[4])
+{
+    uint32_t* const lanes = c.plane.lanes.data();
+    uint32_t phase[4] = {flip[0], flip[1], flip[2], flip[3]};
+    while (count > 0) {
+        const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(count, PLANE_SIZE - offset));
+        merge_words(lanes + offset, chunk, keep, phase);
+        count -= chunk;
+        offset = static_cast<uint16_t>(offset + chunk);
+        if (chunk & 3) {
+            const uint32_t was[4] = {phase[0], phase[1], phase[2], phase[3]};
+            for (uint32_t k = 0; k < 4; ++k) phase[k] = was[(k + chunk) & 3];
+        }
     }
 }
 
-// count bytes (at most a plane) of each plane of map_mask from offset on,
-// wrapping at 64 KiB, each plane its lane of lanes.
-[[gnu::always_inline]] inline void fill_lanes(Card& c, uint16_t offset, uint32_t count, uint32_t lanes,
-                                              uint8_t map_mask)
+// The same op for every offset of the run.
+[[gnu::always_inline]] inline void merge_run(Card& c, uint16_t offset, uint64_t count, LaneOp op)
 {
-    const uint32_t before_wrap = std::min(count, PLANE_SIZE - offset);
-    for (int p = 0; p < 4; ++p) {
-        if (!(map_mask & (1 << p))) continue;
-        uint8_t* const bytes = c.plane[p].data();
-        const uint8_t v = static_cast<uint8_t>(lanes >> (8 * p));
-        fill_bytes(bytes + offset, v, before_wrap);
-        if (count > before_wrap) fill_bytes(bytes, v, count - before_wrap);
+    if ((op.keep & op.flip) == 0 && offset + count <= PLANE_SIZE) {
+        merge_words_idempotent(c.plane.lanes.data() + offset, static_cast<uint32_t>(count), op);
+        return;
     }
+    const uint32_t flip[4] = {op.flip, op.flip, op.flip, op.flip};
+    merge_run(c, offset, count, op.keep, flip);
 }
 
-// A latch read of the byte at offset, then a write through m; returns the
-// latches loaded.
-[[gnu::always_inline]] inline uint32_t read_then_write(Card& c, uint16_t offset, ByteWrite::Merge m,
-                                                       uint8_t map_mask)
+// The byte at offset through op; returns the lane word it held (what a latch
+// read before the write loads).
+[[gnu::always_inline]] inline uint32_t read_then_write(Card& c, uint16_t offset, LaneOp op)
 {
-    const uint32_t latch = plane_lanes(c, offset);
-    store_lanes(c, offset, m(latch), map_mask);
-    return latch;
+    uint32_t& lanes = c.plane.lanes[offset];
+    const uint32_t old = lanes;
+    lanes = op(old);
+    return old;
 }
 
 // offset + i * stride, wrapped at 64 KiB (unsigned arithmetic: no overflow
@@ -232,88 +220,30 @@ struct ByteWrite {
     for (int p = 0; p < 4; ++p) c.latch[p] = static_cast<uint8_t>(latch >> (8 * p));
 }
 
+// What a byte write of value at offset stores, given the registers and latches now.
+[[gnu::always_inline]] inline LaneOp write_op(const Card& c, uint8_t value)
+{
+    const ByteWrite w = byte_write(c, value);
+    return store_of(w.lanes(latch_lanes(c), c.gc[8]), w.map_mask);
+}
+
 [[gnu::always_inline]] inline void write8(Card& c, uint16_t offset, uint8_t value)
 {
-    // Every load comes before the plane stores.
-    const ByteWrite w = byte_write(c, value);
-    store_lanes(c, offset, w.lanes(latch_lanes(c), c.gc[8]), w.map_mask);
+    uint32_t& lanes = c.plane.lanes[offset];
+    lanes = write_op(c, value)(lanes);
 }
 
-// Lane p of a lane word repeated into every byte: a run word of plane p.
-[[gnu::always_inline]] inline uint32_t run_of_lane(uint32_t lanes, int p)
-{
-    return every_byte(static_cast<uint8_t>(lanes >> (8 * p)));
-}
-
-// The run words count (2 to 4) successive bytes of value (low byte first)
-// turn into. Writes leave the registers and the latches as they are, so one
-// reading of them serves every byte.
+// Count successive bytes of value, low byte first. A write changes no
+// register or latch, so each byte is decoded against the same state.
 template <int Count>
-[[gnu::always_inline]] inline void runs_for(const WriteRegs& r, uint32_t value, uint32_t run[4])
+[[gnu::always_inline]] inline void write_run(Card& c, uint16_t offset, uint32_t value)
 {
-    if (r.write_mode == 1) {
-#pragma GCC unroll 4
-        for (int p = 0; p < 4; ++p) run[p] = run_of_lane(r.latch, p); // latches copied as they are
-        return;
+    LaneOp op[Count];
+    for (int i = 0; i < Count; ++i) op[i] = write_op(c, static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < Count; ++i) {
+        uint32_t& lanes = c.plane.lanes[static_cast<uint16_t>(offset + i)];
+        lanes = op[i](lanes);
     }
-    const uint32_t rotated = rotate_bytes_right(value, r.rotate);
-    uint32_t take = every_byte(r.bit_mask);
-    if (r.write_mode == 3) take &= rotated;
-#pragma GCC unroll 4
-    for (int p = 0; p < 4; ++p) {
-        const uint32_t set_reset = run_of_lane(r.set_reset, p);
-        const uint32_t latched = run_of_lane(r.latch, p);
-        uint32_t data;
-        switch (r.write_mode) {
-        case 0: {
-            const uint32_t enabled = run_of_lane(r.enable_sr, p);
-            data = (set_reset & enabled) | (rotated & ~enabled);
-            break;
-        }
-        case 2: data = ((value >> p) & 0x01010101u) * 0xFFu; break;
-        default: data = set_reset; break;
-        }
-        data = apply_function(data, latched, r.function);
-        run[p] = (data & take) | (latched & ~take);
-    }
-}
-
-// Run word bytes into plane p from offset on, wrapping at 64 KiB.
-template <int Count>
-[[gnu::always_inline]] inline void store_run(Card& c, int p, uint16_t offset, uint32_t run)
-{
-    uint8_t* const bytes = c.plane[p].data();
-    if (std::endian::native == std::endian::little && offset <= PLANE_SIZE - Count) {
-        std::memcpy(bytes + offset, &run, Count);
-    } else {
-        for (int i = 0; i < Count; ++i) bytes[static_cast<uint16_t>(offset + i)] = static_cast<uint8_t>(run >> (8 * i));
-    }
-}
-
-template <int Count>
-void write_run(Card& c, uint16_t offset, uint32_t value)
-{
-    const WriteRegs r = write_regs(c);
-    uint32_t run[4];
-    runs_for<Count>(r, value, run);
-#pragma GCC unroll 4
-    for (int p = 0; p < 4; ++p) {
-        if (r.map_mask & (1 << p)) store_run<Count>(c, p, offset, run[p]);
-    }
-}
-
-// Bytes dst[0 .. length - 1] from the four bytes of run repeated, byte 0 first.
-void fill_pattern(uint8_t* dst, uint32_t length, uint32_t run)
-{
-    const uint8_t pattern[4] = {static_cast<uint8_t>(run), static_cast<uint8_t>(run >> 8),
-                                static_cast<uint8_t>(run >> 16), static_cast<uint8_t>(run >> 24)};
-    if (run == every_byte(pattern[0])) {
-        std::memset(dst, pattern[0], length);
-        return;
-    }
-    uint32_t i = 0;
-    for (; i + 4 <= length; i += 4) std::memcpy(dst + i, pattern, 4);
-    for (; i < length; ++i) dst[i] = pattern[i & 3];
 }
 
 [[gnu::always_inline]] inline uint8_t read8(Card& c, uint16_t offset)
@@ -386,43 +316,42 @@ void mem_fill32(uint16_t offset, uint32_t value, int count)
 {
     if (count <= 0) return;
     Card& c = the_card();
-    const WriteRegs r = write_regs(c);
-    uint32_t run[4];
-    runs_for<4>(r, value, run); // the same for every store: writes change no register or latch
+    // The same four stores repeat: writes change no register or latch.
+    uint32_t flip[4];
+    uint32_t keep = 0;
+    for (int i = 0; i < 4; ++i) {
+        const LaneOp op = write_op(c, static_cast<uint8_t>(value >> (8 * i)));
+        keep = op.keep; // the map mask's, the same for every byte
+        flip[i] = op.flip;
+    }
     // Beyond 64 KiB the stores land on bytes already written, with the same values.
     const uint32_t length = count >= static_cast<int>(PLANE_SIZE / 4) ? PLANE_SIZE : 4u * static_cast<uint32_t>(count);
-    const uint32_t before_wrap = std::min(length, PLANE_SIZE - offset);
-    for (int p = 0; p < 4; ++p) {
-        if (!(r.map_mask & (1 << p))) continue;
-        uint8_t* const bytes = c.plane[p].data();
-        fill_pattern(bytes + offset, before_wrap, run[p]);
-        if (length > before_wrap) fill_pattern(bytes, length - before_wrap, std::rotr(run[p], 8 * (before_wrap & 3)));
-    }
+    merge_run(c, offset, length, keep, flip);
 }
 
 void mem_fill8(uint16_t offset, uint8_t value, int count)
 {
     if (count <= 0) return;
     Card& c = the_card();
-    // Writes change no register or latch: every byte takes the same lanes.
-    const ByteWrite w = byte_write(c, value);
-    fill_lanes(c, offset, std::min<uint32_t>(static_cast<uint32_t>(count), PLANE_SIZE),
-               w.lanes(latch_lanes(c), c.gc[8]), w.map_mask);
+    // Whole stores: past 64 KiB they repeat what is there.
+    merge_run(c, offset, std::min<uint32_t>(static_cast<uint32_t>(count), PLANE_SIZE), write_op(c, value));
 }
 
 void mem_write_run(uint16_t offset, int count, int stride, uint8_t value)
 {
     if (count <= 0) return;
     Card& c = the_card();
-    const ByteWrite w = byte_write(c, value);
-    const uint32_t lanes = w.lanes(latch_lanes(c), c.gc[8]);
+    const LaneOp op = write_op(c, value);
+    if (stride == 1) {
+        merge_run(c, offset, std::min<uint32_t>(static_cast<uint32_t>(count), PLANE_SIZE), op);
+        return;
+    }
     // Every byte takes the same value: past 64 K steps the offsets only repeat.
     count = std::min(count, static_cast<int>(PLANE_SIZE));
-    for (int p = 0; p < 4; ++p) {
-        if (!(w.map_mask & (1 << p))) continue;
-        uint8_t* const bytes = c.plane[p].data();
-        const uint8_t v = static_cast<uint8_t>(lanes >> (8 * p));
-        for (int i = 0; i < count; ++i) bytes[step_offset(offset, i, stride)] = v;
+    uint32_t* const lanes = c.plane.lanes.data();
+    for (int i = 0; i < count; ++i) {
+        uint32_t& l = lanes[step_offset(offset, i, stride)];
+        l = op(l);
     }
 }
 
@@ -432,7 +361,7 @@ void mem_write_masked(uint16_t offset, uint8_t mask, uint8_t value)
     const ByteWrite w = byte_write(c, value);
     c.gc_index = 0x08;
     c.gc[8] = mask;
-    set_latches(c, read_then_write(c, offset, w.merge(mask), w.map_mask));
+    set_latches(c, read_then_write(c, offset, through_map_mask(w.merge(mask), w.map_mask)));
 }
 
 void mem_write_masked_run(uint16_t offset, int count, int stride, uint8_t mask, uint8_t value)
@@ -440,32 +369,19 @@ void mem_write_masked_run(uint16_t offset, int count, int stride, uint8_t mask, 
     if (count <= 0) return;
     Card& c = the_card();
     const ByteWrite w = byte_write(c, value);
-    const ByteWrite::Merge m = w.merge(mask);
+    const LaneOp op = through_map_mask(w.merge(mask), w.map_mask);
     c.gc_index = 0x08;
     c.gc[8] = mask;
-    // A byte's new value depends on that plane's old byte only, so the planes
-    // are run one after another; each ends with the latch its last read loaded.
-    const uint16_t last = step_offset(offset, count - 1, stride);
-    uint32_t latch = plane_lanes(c, last);
-    const bool straight = stride == 1 && offset + static_cast<uint32_t>(count) <= PLANE_SIZE;
-    for (int p = 0; p < 4; ++p) {
-        if (!(w.map_mask & (1 << p))) continue;
-        const uint8_t keep = static_cast<uint8_t>(m.keep >> (8 * p)), flip = static_cast<uint8_t>(m.flip >> (8 * p));
-        uint8_t* const bytes = c.plane[p].data();
-        uint8_t old = 0;
-        if (straight) {
-            uint8_t* const run = bytes + offset;
-            old = run[count - 1];
-            for (int i = 0; i < count; ++i) run[i] = static_cast<uint8_t>((run[i] & keep) ^ flip);
-        } else {
-            for (int i = 0; i < count; ++i) {
-                uint8_t& b = bytes[step_offset(offset, i, stride)];
-                old = b;
-                b = static_cast<uint8_t>((b & keep) ^ flip);
-            }
-        }
-        latch = (latch & ~(0xFFu << (8 * p))) | uint32_t{old} << (8 * p);
+    uint32_t* const lanes = c.plane.lanes.data();
+    if (stride == 1 && offset + static_cast<uint32_t>(count) <= PLANE_SIZE) {
+        // No offset comes twice: the last byte's latch read sees it as it is now.
+        const uint32_t latch = lanes[offset + count - 1];
+        merge_run(c, offset, static_cast<uint32_t>(count), op);
+        set_latches(c, latch);
+        return;
     }
+    uint32_t latch = 0;
+    for (int i = 0; i < count; ++i) latch = read_then_write(c, step_offset(offset, i, stride), op);
     set_latches(c, latch);
 }
 
@@ -478,16 +394,17 @@ void mem_fill_span(uint16_t offset, int length, uint8_t first_mask, uint8_t last
     if (length == 1) {
         const uint8_t mask = first_mask & last_mask;
         c.gc[8] = mask;
-        set_latches(c, read_then_write(c, offset, w.merge(mask), w.map_mask));
+        set_latches(c, read_then_write(c, offset, through_map_mask(w.merge(mask), w.map_mask)));
         return;
     }
     // The inner bytes are written with the latches the first byte loaded.
-    const uint32_t first_latch = read_then_write(c, offset, w.merge(first_mask), w.map_mask);
+    const uint32_t first_latch = read_then_write(c, offset, through_map_mask(w.merge(first_mask), w.map_mask));
     if (length > 2)
-        fill_lanes(c, static_cast<uint16_t>(offset + 1), std::min<uint32_t>(static_cast<uint32_t>(length - 2), PLANE_SIZE),
-                   w.lanes(first_latch, 0xFF), w.map_mask);
+        merge_run(c, static_cast<uint16_t>(offset + 1), std::min<uint32_t>(static_cast<uint32_t>(length - 2), PLANE_SIZE),
+                  store_of(w.lanes(first_latch, 0xFF), w.map_mask));
     c.gc[8] = last_mask;
-    set_latches(c, read_then_write(c, static_cast<uint16_t>(offset + length - 1), w.merge(last_mask), w.map_mask));
+    set_latches(c, read_then_write(c, static_cast<uint16_t>(offset + length - 1),
+                                   through_map_mask(w.merge(last_mask), w.map_mask)));
 }
 
 void mem_write_masked_span(uint16_t offset, int length, uint8_t first_mask, uint8_t inner_mask, uint8_t last_mask,
@@ -502,33 +419,14 @@ void mem_write_masked_span(uint16_t offset, int length, uint8_t first_mask, uint
     const ByteWrite w = byte_write(c, value);
     c.gc_index = 0x08;
     c.gc[8] = last_mask;
-    const ByteWrite::Merge first = w.merge(first_mask), inner = w.merge(inner_mask), last = w.merge(last_mask);
-    const uint16_t last_offset = static_cast<uint16_t>(offset + length - 1);
-    const int inner_count = length - 2;
-    const bool straight = offset + static_cast<uint32_t>(length) <= PLANE_SIZE;
-    // Plane by plane, as the masked run: each byte's new value depends on that
-    // plane's old byte only.
-    uint32_t latch = plane_lanes(c, last_offset);
-    for (int p = 0; p < 4; ++p) {
-        if (!(w.map_mask & (1 << p))) continue;
-        const int shift = 8 * p;
-        uint8_t* const bytes = c.plane[p].data();
-        const uint8_t keep = static_cast<uint8_t>(inner.keep >> shift), flip = static_cast<uint8_t>(inner.flip >> shift);
-        bytes[offset] = static_cast<uint8_t>((bytes[offset] & (first.keep >> shift)) ^ (first.flip >> shift));
-        if (straight) {
-            uint8_t* const run = bytes + offset + 1;
-            for (int i = 0; i < inner_count; ++i) run[i] = static_cast<uint8_t>((run[i] & keep) ^ flip);
-        } else {
-            for (int i = 0; i < inner_count; ++i) {
-                uint8_t& b = bytes[step_offset(offset, i + 1, 1)];
-                b = static_cast<uint8_t>((b & keep) ^ flip);
-            }
-        }
-        const uint8_t last_old = bytes[last_offset];
-        bytes[last_offset] = static_cast<uint8_t>((last_old & (last.keep >> shift)) ^ (last.flip >> shift));
-        latch = (latch & ~(0xFFu << shift)) | uint32_t{last_old} << shift;
-    }
-    set_latches(c, latch);
+    // Each byte's new value depends on its own old bytes only; in order, so
+    // that a span longer than 64 KiB meets its own writes as the byte path does.
+    read_then_write(c, offset, through_map_mask(w.merge(first_mask), w.map_mask));
+    if (length > 2)
+        merge_run(c, static_cast<uint16_t>(offset + 1), static_cast<uint32_t>(length - 2),
+                  through_map_mask(w.merge(inner_mask), w.map_mask));
+    set_latches(c, read_then_write(c, static_cast<uint16_t>(offset + length - 1),
+                                   through_map_mask(w.merge(last_mask), w.map_mask)));
 }
 
 } // namespace vga

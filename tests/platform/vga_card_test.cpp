@@ -75,3 +75,37 @@ TEST(VgaModeSet, ModeSetResetsPortState)
 }
 
 } // namespace
+
+namespace {
+
+// Display memory keeps the planes' bytes at one offset together; each plane
+// is still seen as 64 KiB of its own, and a copied card sees its own memory.
+TEST(VgaPlanes, EachPlaneIsItsOwnBytesInTheLaneWords)
+{
+    vga::Planes planes;
+    planes.lanes[0x1234] = 0x44332211u;
+    planes.lanes[0xFFFF] = 0xDDCCBBAAu;
+    for (size_t p = 0; p < 4; ++p) {
+        EXPECT_EQ(planes[p][0x1234], 0x11 * (p + 1)) << p;
+        EXPECT_EQ(planes[p][0xFFFF], 0xAA + 0x11 * p) << p;
+        EXPECT_EQ(planes[p].end() - planes[p].begin(), 65536);
+        EXPECT_EQ(planes[p].begin()[0x1234], planes[p][0x1234]);
+    }
+    planes[2][0x1234] = 0x99;
+    EXPECT_EQ(planes.lanes[0x1234], 0x44992211u);
+    planes[3].fill(0x5A);
+    EXPECT_EQ(planes.lanes[0x1234], 0x5A992211u);
+    EXPECT_EQ(planes.lanes[0], 0x5A000000u);
+
+    vga::Planes copy = planes;
+    copy[0][0x1234] = 0x01;
+    EXPECT_EQ(planes[0][0x1234], 0x11) << "a copy writes its own memory";
+    EXPECT_EQ(copy.lanes[0x1234], 0x5A992201u);
+    planes = copy;
+    planes[1][7] = 0x42;
+    EXPECT_EQ(copy[1][7], 0) << "an assigned copy keeps its own views";
+    EXPECT_EQ(planes.lanes[0x1234], 0x5A992201u);
+    EXPECT_FALSE(planes == copy);
+}
+
+} // namespace
