@@ -220,6 +220,14 @@ void merge_run(Card& c, uint16_t offset, uint64_t count, uint32_t keep, const ui
     for (int p = 0; p < 4; ++p) c.latch[p] = static_cast<uint8_t>(latch >> (8 * p));
 }
 
+// The polygon filler's state: write mode 0, replace, every plane from
+// set/reset and every plane enabled. A byte written is then the set/reset
+// colour in the bit mask's pixels, whatever the value and the latches.
+[[gnu::always_inline]] inline bool filler_state(const Card& c)
+{
+    return (c.gc[5] & 3) == 0 && (c.gc[3] & 0x18) == 0 && (c.gc[1] & 0x0F) == 0x0F && (c.seq[2] & 0x0F) == 0x0F;
+}
+
 // What a byte write of value at offset stores, given the registers and latches now.
 [[gnu::always_inline]] inline LaneOp write_op(const Card& c, uint8_t value)
 {
@@ -358,6 +366,15 @@ void mem_write_run(uint16_t offset, int count, int stride, uint8_t value)
 void mem_write_masked(uint16_t offset, uint8_t mask, uint8_t value)
 {
     Card& c = the_card();
+    if (filler_state(c)) {
+        uint32_t& lanes = c.plane.lanes[offset];
+        const uint32_t old = lanes, take = every_byte(mask);
+        lanes = (old & ~take) | (lanes_of(c.gc[0]) & take);
+        c.gc_index = 0x08;
+        c.gc[8] = mask;
+        set_latches(c, old);
+        return;
+    }
     const ByteWrite w = byte_write(c, value);
     c.gc_index = 0x08;
     c.gc[8] = mask;
@@ -389,8 +406,20 @@ void mem_fill_span(uint16_t offset, int length, uint8_t first_mask, uint8_t last
 {
     if (length <= 0) return;
     Card& c = the_card();
-    const ByteWrite w = byte_write(c, value);
     c.gc_index = 0x08;
+    if (filler_state(c) && length >= 2 && offset + static_cast<uint32_t>(length) <= PLANE_SIZE) {
+        const uint32_t colour = lanes_of(c.gc[0]);
+        uint32_t* const lanes = c.plane.lanes.data() + offset;
+        const uint32_t first_take = every_byte(first_mask), last_take = every_byte(last_mask);
+        lanes[0] = (lanes[0] & ~first_take) | (colour & first_take);
+        if (length > 2) merge_words_idempotent(lanes + 1, static_cast<uint32_t>(length - 2), {0, colour});
+        const uint32_t last_old = lanes[length - 1];
+        lanes[length - 1] = (last_old & ~last_take) | (colour & last_take);
+        c.gc[8] = last_mask;
+        set_latches(c, last_old);
+        return;
+    }
+    const ByteWrite w = byte_write(c, value);
     if (length == 1) {
         const uint8_t mask = first_mask & last_mask;
         c.gc[8] = mask;

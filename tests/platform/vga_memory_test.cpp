@@ -181,12 +181,26 @@ TEST(ByteByByte, SpanFillLeavesWhatItsByteWritesLeave)
     }
 }
 
-TEST(ByteByByte, MaskedWriteLeavesWhatBitMaskReadAndWriteLeave)
+// The polygon filler's own state (write mode 0, replace, set/reset on every
+// plane, every plane enabled), which has paths of its own.
+void filler_state(std::mt19937& rng)
 {
-    std::mt19937 rng(61);
+    gc(0x05, static_cast<uint8_t>(rng() & 0x08)); // write mode 0, either read mode
+    gc(0x01, static_cast<uint8_t>(0x0F | (rng() & 0xF0)));
+    gc(0x03, static_cast<uint8_t>(rng() & 0xE7)); // any rotate, replace
+    map_mask(static_cast<uint8_t>(0x0F | (rng() & 0xF0)));
+}
+
+// Random masked writes against the byte path, each from a random state that
+// set_state may then narrow.
+template <typename SetState>
+void masked_writes_against_byte_path(uint32_t seed, int trials, SetState set_state)
+{
+    std::mt19937 rng(seed);
     auto expected = std::make_unique<Card>();
-    for (int trial = 0; trial < 500; ++trial) {
+    for (int trial = 0; trial < trials; ++trial) {
         random_state(rng);
+        set_state(rng);
         const uint16_t at = static_cast<uint16_t>(rng());
         const uint8_t mask = static_cast<uint8_t>(rng()), value = static_cast<uint8_t>(rng());
         const auto before = std::make_unique<Card>(card());
@@ -201,6 +215,12 @@ TEST(ByteByByte, MaskedWriteLeavesWhatBitMaskReadAndWriteLeave)
             << "trial " << trial << ": offset " << at << ", mask " << int(mask) << ", value " << int(value)
             << ", write mode " << (before->gc[5] & 3) << ", read mode " << ((before->gc[5] >> 3) & 1);
     }
+}
+
+TEST(ByteByByte, MaskedWriteLeavesWhatBitMaskReadAndWriteLeave)
+{
+    masked_writes_against_byte_path(61, 500, [](std::mt19937&) {});
+    masked_writes_against_byte_path(62, 500, filler_state);
 }
 
 TEST(ByteByByte, ColumnLeavesWhatItsByteWritesLeave)
@@ -285,30 +305,41 @@ TEST(ByteByByte, MaskedSpanLeavesWhatItsMaskedWritesLeave)
     }
 }
 
-TEST(ByteByByte, SpanLeavesWhatItsEndsAndInnerFillLeave)
+// A span as the byte path writes it: the end bytes through the bit mask and
+// a latch read, the inner ones whole.
+void span_by_bytes(const FillCase& span, uint8_t first, uint8_t last, uint8_t value)
 {
-    std::mt19937 rng(40);
+    auto masked = [&](int i, uint8_t mask) {
+        const uint16_t at = static_cast<uint16_t>(span.offset + i);
+        vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
+        (void)vga::mem_read8(at);
+        vga::mem_write8(at, value);
+    };
+    if (span.count == 1) {
+        masked(0, first & last);
+    } else if (span.count > 1) {
+        masked(0, first);
+        vga::outpw(vga::PORT_GC_INDEX, 0xFF08);
+        for (int i = 1; i + 1 < span.count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i), value);
+        masked(span.count - 1, last);
+    }
+}
+
+// Random spans against the byte path, each from a random state that
+// set_state may then narrow.
+template <typename SetState>
+void spans_against_byte_path(uint32_t seed, int trials, SetState set_state)
+{
+    std::mt19937 rng(seed);
     auto expected = std::make_unique<Card>();
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < trials; ++trial) {
         random_state(rng);
+        set_state(rng);
         const FillCase span = random_span(rng);
         const uint8_t first = static_cast<uint8_t>(rng()), last = static_cast<uint8_t>(rng());
         const uint8_t value = static_cast<uint8_t>(rng());
         const auto before = std::make_unique<Card>(card());
-        auto masked = [&](int i, uint8_t mask) {
-            const uint16_t at = static_cast<uint16_t>(span.offset + i);
-            vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
-            (void)vga::mem_read8(at);
-            vga::mem_write8(at, value);
-        };
-        if (span.count == 1) {
-            masked(0, first & last);
-        } else if (span.count > 1) {
-            masked(0, first);
-            vga::outpw(vga::PORT_GC_INDEX, 0xFF08);
-            for (int i = 1; i + 1 < span.count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i), value);
-            masked(span.count - 1, last);
-        }
+        span_by_bytes(span, first, last, value);
         *expected = card();
 
         card() = *before;
@@ -317,6 +348,16 @@ TEST(ByteByByte, SpanLeavesWhatItsEndsAndInnerFillLeave)
             << "trial " << trial << ": offset " << span.offset << ", " << span.count << " bytes, masks "
             << int(first) << " " << int(last) << ", write mode " << (before->gc[5] & 3);
     }
+}
+
+TEST(ByteByByte, SpanLeavesWhatItsEndsAndInnerFillLeave)
+{
+    spans_against_byte_path(40, 300, [](std::mt19937&) {});
+}
+
+TEST(ByteByByte, SpanInTheFillersStateLeavesWhatItsByteWritesLeave)
+{
+    spans_against_byte_path(33, 3000, filler_state);
 }
 
 } // namespace
