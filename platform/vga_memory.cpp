@@ -307,7 +307,13 @@ uint16_t mem_read16(uint16_t offset)
 
 void mem_write8(uint16_t offset, uint8_t value)
 {
-    write8(the_card(), offset, value);
+    Card& c = the_card();
+    if (filler_state(c)) {
+        const uint32_t take = every_byte(c.gc[8]);
+        c.plane.lanes[offset] = (latch_lanes(c) & ~take) | (lanes_of(c.gc[0]) & take);
+        return;
+    }
+    write8(c, offset, value);
 }
 
 void mem_write16(uint16_t offset, uint16_t value)

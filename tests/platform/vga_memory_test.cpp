@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/vga.h"
+#include "platform/vga_internal.h"
 
 namespace {
 
@@ -214,6 +215,26 @@ void masked_writes_against_byte_path(uint32_t seed, int trials, SetState set_sta
         ASSERT_TRUE(same_card_state(card(), *expected))
             << "trial " << trial << ": offset " << at << ", mask " << int(mask) << ", value " << int(value)
             << ", write mode " << (before->gc[5] & 3) << ", read mode " << ((before->gc[5] >> 3) & 1);
+    }
+}
+
+// A byte write in the filler's state against the card's general byte path.
+TEST(ByteByByte, ByteWriteInTheFillersStateIsTheGeneralOne)
+{
+    std::mt19937 rng(7);
+    auto expected = std::make_unique<Card>();
+    for (int trial = 0; trial < 1000; ++trial) {
+        random_state(rng);
+        filler_state(rng);
+        const uint16_t at = static_cast<uint16_t>(rng());
+        const uint8_t value = static_cast<uint8_t>(rng());
+        const auto before = std::make_unique<Card>(card());
+        vga::detail::write_byte(card(), at, value);
+        *expected = card();
+
+        card() = *before;
+        vga::mem_write8(at, value);
+        ASSERT_TRUE(same_card_state(card(), *expected)) << "trial " << trial << ": offset " << at;
     }
 }
 
