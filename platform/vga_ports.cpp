@@ -29,6 +29,21 @@ void outp(uint16_t port, uint8_t value)
 
 void outpw(uint16_t port, uint16_t value)
 {
+    // The index and data pairs that drawing writes most, without going
+    // through the port decode twice.
+    const uint8_t index = static_cast<uint8_t>(value & 0xFF), data = static_cast<uint8_t>(value >> 8);
+    if (port == PORT_GC_INDEX) {
+        Card& c = card();
+        c.gc_index = index;
+        gc_write(c, index, data);
+        return;
+    }
+    if (port == PORT_SEQ_INDEX) {
+        Card& c = card();
+        c.seq_index = index;
+        seq_write(c, index, data);
+        return;
+    }
     outp(port, static_cast<uint8_t>(value & 0xFF));
     outp(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
