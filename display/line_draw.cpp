@@ -56,16 +56,23 @@ void horizontal(int y, int xa, int xb)
 }
 
 // Pixels xa..xb (xa <= xb, both in the window) of row y as masked bytes from
-// left to right, in one card call.
+// left to right, every byte through its own latch read: a short run byte by
+// byte, a longer one in one card call.
 void row_run(int y, int xa, int xb)
 {
     const int ca = xa >> 3, cb = xb >> 3;
     const auto lm = static_cast<uint8_t>(0xFF >> (xa & 7));
     const auto rm = static_cast<uint8_t>(0xFF << (7 - (xb & 7)));
-    if (ca == cb)
-        write_masked(page_offset(y, ca), static_cast<uint8_t>(lm & rm));
-    else
-        vga::mem_write_masked_span(page_offset(y, ca), cb - ca + 1, lm, 0xFF, rm, 0xFF);
+    const uint16_t at = page_offset(y, ca);
+    if (ca == cb) {
+        write_masked(at, static_cast<uint8_t>(lm & rm));
+    } else if (cb - ca < 3) {
+        write_masked(at, lm);
+        if (cb - ca == 2) write_masked(static_cast<uint16_t>(at + 1), 0xFF);
+        write_masked(static_cast<uint16_t>(at + cb - ca), rm);
+    } else {
+        vga::mem_write_masked_span(at, cb - ca + 1, lm, 0xFF, rm, 0xFF);
+    }
 }
 
 int64_t floor_div(int64_t a, int64_t b)
@@ -134,30 +141,51 @@ void DLINE10(int16_t x1_in, int16_t y1_in, int16_t x2_in, int16_t y2_in)
     const int straight = static_cast<int>(2 * m);
     const int diagonal = static_cast<int>(2 * m - 2 * M);
 
-    if (flat) {
+    if (flat && M >= 4 * m) {
+        // Four pixels or more a row: the pixels of one row go out together.
+        // x runs to the last step's column (i0..i1 lie within 0..M, M at
+        // most 65535).
         int x = static_cast<int>(x1 + i0);
         int y = static_cast<int>(y1 + sy * k0);
-        // The pixels of one row go out together: the bytes they touch as one
-        // span, every byte through its own latch read.
-        int run_first = x;
-        for (int64_t i = i0;; ++i) {
-            const bool end = i == i1;
-            bool step = false;
-            if (!end) {
-                if (e >= 0) {
-                    e += diagonal;
-                    step = true;
-                } else {
-                    e += straight;
-                }
+        const int x_last = static_cast<int>(x1 + i1);
+        for (;;) {
+            const int run_first = x;
+            while (x < x_last && e < 0) {
+                e += straight;
+                ++x;
             }
-            if (end || step) {
-                row_run(y, run_first, x);
-                run_first = x + 1;
-            }
-            if (end) break;
+            row_run(y, run_first, x);
+            if (x == x_last) break;
+            e += diagonal;
             ++x;
-            if (step) y += sy;
+            y += sy;
+        }
+    } else if (flat) {
+        // Fewer pixels a row: the pixels of one byte and row go out together.
+        int x = static_cast<int>(x1 + i0);
+        int y = static_cast<int>(y1 + sy * k0);
+        uint8_t mask = 0;
+        for (int64_t i = i0;; ++i) {
+            mask = static_cast<uint8_t>(mask | (0x80 >> (x & 7)));
+            if (i == i1) {
+                write_masked(page_offset(y, x >> 3), mask);
+                break;
+            }
+            int next_y = y;
+            if (e >= 0) {
+                e += diagonal;
+                next_y += sy;
+            } else {
+                e += straight;
+            }
+            // The collected pixels go out when the row changes or the next
+            // pixel starts a new byte.
+            if (next_y != y || ((x + 1) & 7) == 0) {
+                write_masked(page_offset(y, x >> 3), mask);
+                mask = 0;
+            }
+            ++x;
+            y = next_y;
         }
     } else {
         int x = static_cast<int>(x1 + k0);
