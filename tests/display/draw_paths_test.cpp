@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -116,15 +117,16 @@ protected:
 struct List {
     std::unique_ptr<PolyList> l = std::make_unique<PolyList>();
 
-    void add(const std::vector<ScreenPoint>& pts, int16_t colour, int16_t type)
+    // A polygon gets the closing copy of its first point unless told not to.
+    void add(const std::vector<ScreenPoint>& pts, int16_t colour, int16_t type, bool close = true)
     {
         const int start = l->VERT_CURSOR + 1;
         int slot = start;
         for (const ScreenPoint& p : pts) l->POLY_VERTS(slot++) = p;
-        if (type != POLY_SEGMENTS) l->POLY_VERTS(slot++) = pts.front();
+        if (type != POLY_SEGMENTS && close) l->POLY_VERTS(slot++) = pts.front();
         l->VERT_CURSOR = static_cast<int16_t>(slot - 1);
         const int16_t k = ++l->POLY_COUNT;
-        l->POLY_SIZES(k) = static_cast<int16_t>(type == POLY_SEGMENTS ? pts.size() / 2 : pts.size() + 1);
+        l->POLY_SIZES(k) = static_cast<int16_t>(type == POLY_SEGMENTS ? pts.size() / 2 : pts.size() + (close ? 1 : 0));
         l->POLY_COLORS(k) = colour;
         l->POLY_TYPES(k) = type;
         // Drawn in reverse order of addition, so that the order is not the list's.
@@ -235,7 +237,7 @@ void compare_fill(const PolyList& l, const std::string& what)
 
 TEST_F(DrawPaths, RandomPolygonListsFillAsEveryRowWorkedOutOnItsOwn)
 {
-    for (int trial = 0; trial < 60; ++trial) {
+    for (int trial = 0; trial < 100; ++trial) {
         scramble_planes();
         scramble_registers();
         List list;
@@ -267,7 +269,7 @@ TEST_F(DrawPaths, RandomPolygonListsFillAsEveryRowWorkedOutOnItsOwn)
 
 TEST_F(DrawPaths, EdgeCasePolygonsFillAsEveryRowWorkedOutOnItsOwn)
 {
-    const std::vector<std::vector<ScreenPoint>> cases = {
+    std::vector<std::vector<ScreenPoint>> cases = {
         {point(0, 0), point(639, 0), point(639, 240), point(0, 240)},         // the whole window, one block
         {point(-5, -5), point(700, -5), point(700, 300), point(-5, 300)},     // beyond it on every side
         {point(3, 3), point(3, 3), point(3, 4)},                               // one pixel
@@ -277,7 +279,17 @@ TEST_F(DrawPaths, EdgeCasePolygonsFillAsEveryRowWorkedOutOnItsOwn)
         {point(100, -30000), point(101, 30000), point(102, -30000)},           // steep edges far off
         {point(-32768, 100), point(32767, 101), point(0, 120)},                // wide edges far off
         {point(639, 0), point(639, 239), point(638, 239)},                     // the last column
+        {point(50, 20), point(80, 60), point(10, 90)},                         // starts halfway down a side
+        {point(20, 10), point(100, 10), point(140, 50), point(0, 50)},         // flat top and bottom
+        {point(30, 5), point(60, 5), point(60, 5), point(90, 40), point(30, 80), point(5, 40)}, // a repeated point
+        {point(10, 10), point(200, 10), point(10, 20), point(200, 20)},        // crossed over itself
+        {point(-100, -50), point(320, 120), point(800, 400)},                  // through the window and out
     };
+    // Seventeen points round a circle, more sides than the chains take.
+    std::vector<ScreenPoint> circle;
+    for (int i = 0; i < 17; ++i)
+        circle.push_back(point(320 + int(100 * std::cos(i * 0.3696)), 120 + int(80 * std::sin(i * 0.3696))));
+    cases.push_back(circle);
     for (int type = POLY_SOLID; type <= POLY_SOLID + 4; ++type) {
         for (size_t i = 0; i < cases.size(); ++i) {
             scramble_planes();
@@ -287,6 +299,11 @@ TEST_F(DrawPaths, EdgeCasePolygonsFillAsEveryRowWorkedOutOnItsOwn)
             compare_fill(*list.l, "case " + std::to_string(i) + " type " + std::to_string(type));
         }
     }
+    // An outline whose last point is not its first: its edges as they are.
+    scramble_planes();
+    List open;
+    open.add({point(40, 10), point(90, 70), point(20, 60), point(60, 20)}, 12, POLY_SOLID, false);
+    compare_fill(*open.l, "an outline left open");
 }
 
 // ---- Lines -----------------------------------------------------------------
