@@ -164,11 +164,12 @@ void DLINE10(int16_t x1_in, int16_t y1_in, int16_t x2_in, int16_t y2_in)
         // Fewer pixels a row: the pixels of one byte and row go out together.
         int x = static_cast<int>(x1 + i0);
         int y = static_cast<int>(y1 + sy * k0);
+        const auto& t = column_tables();
         uint8_t mask = 0;
         for (int64_t i = i0;; ++i) {
-            mask = static_cast<uint8_t>(mask | (0x80 >> (x & 7)));
+            mask = static_cast<uint8_t>(mask | t.pixel_mask[x]);
             if (i == i1) {
-                write_masked(page_offset(y, x >> 3), mask);
+                write_masked(page_offset(y, t.byte_column[x]), mask);
                 break;
             }
             int next_y = y;
@@ -181,7 +182,7 @@ void DLINE10(int16_t x1_in, int16_t y1_in, int16_t x2_in, int16_t y2_in)
             // The collected pixels go out when the row changes or the next
             // pixel starts a new byte.
             if (next_y != y || ((x + 1) & 7) == 0) {
-                write_masked(page_offset(y, x >> 3), mask);
+                write_masked(page_offset(y, t.byte_column[x]), mask);
                 mask = 0;
             }
             ++x;
