@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/hud_draw.h"
 #include "display/line_draw.h"
 #include "display/poly_fill.h"
 #include "display/screen.h"
@@ -404,6 +405,53 @@ TEST_F(DrawPaths, EdgeCaseLinesDrawAsEveryByteWrittenOnItsOwn)
     for (const auto& c : cases) {
         scramble_registers();
         compare_line(c[0], c[1], c[2], c[3], line_name(c[0], c[1], c[2], c[3]));
+    }
+}
+
+// ---- The combiner frame ----------------------------------------------------
+
+// The frame the straightforward way: the posts whole in colour 8, their
+// frames over them in colour 0, every upright a line of its own.
+void reference_combiner_frame()
+{
+    gc(0x05, 0);
+    gc(0x03, 0);
+    gc(0x08, 0xFF);
+    gc(0x01, 0x0F);
+    gc(0x00, 8);
+    for (int column : {26, 27, 51, 52}) vga::mem_write_run(offset_of(120, column), 120, 80, 0xFF);
+    gc(0x00, 0);
+    for (int y : {120, 121, 238, 239}) {
+        vga::mem_write16(offset_of(y, 26), 0xFFFF);
+        vga::mem_write16(offset_of(y, 51), 0xFFFF);
+    }
+    for (int column : {26, 51}) vga::mem_write_masked_run(offset_of(120, column), 120, 80, 0xC0, 0xFF);
+    for (int column : {27, 52}) vga::mem_write_masked_run(offset_of(120, column), 120, 80, 0x03, 0xFF);
+    gc(0x00, 15);
+    gc(0x08, 0xFF);
+    const int lines[][4] = {{210, 60, 210, 119}, {212, 60, 212, 119}, {212, 50, 212, 59}, {419, 60, 419, 119},
+                            {421, 60, 421, 119}, {419, 50, 419, 109}, {210, 60, 258, 12}, {212, 50, 258, 4},
+                            {421, 60, 373, 12},  {419, 50, 373, 4},   {258, 12, 373, 12}, {259, 11, 372, 11},
+                            {258, 4, 373, 4},    {259, 3, 372, 3}};
+    for (const auto& l : lines) DLINE10(int16_t(l[0]), int16_t(l[1]), int16_t(l[2]), int16_t(l[3]));
+    gc(0x08, 0xFF);
+    gc(0x00, 15);
+    gc(0x01, 0);
+    gc(0x05, 0);
+    gc(0x03, 0);
+}
+
+TEST_F(DrawPaths, CombinerFrameLeavesWhatTheStraightforwardFrameLeaves)
+{
+    for (int trial = 0; trial < 8; ++trial) {
+        scramble_planes();
+        scramble_registers();
+        const CardState before = CardState::now();
+        DRAWHUD();
+        const CardState fast = CardState::now();
+        before.restore();
+        reference_combiner_frame();
+        expect_same(fast, CardState::now(), "frame " + std::to_string(trial));
     }
 }
 
