@@ -98,17 +98,8 @@ bool row_span(const EdgeRow& row, int& xa, int& xb)
     const int ca = xa >> 3, cb = xb >> 3;
     const auto lm = static_cast<uint8_t>(0xFF >> (xa & 7));
     const auto rm = static_cast<uint8_t>(0xFF << (7 - (xb & 7)));
-    // The filler writes in write mode 0, function select 0, with set/reset on
-    // every plane: a byte written through a full mask takes the colour
-    // whatever the latches hold, and one through an empty mask keeps what it
-    // had. So a pattern row of all pixels fills as a solid span, and one of
-    // none leaves only what its last byte's latch read and bit mask leave.
-    if (solid || pattern == 0xFF) {
+    if (solid) {
         vga::mem_fill_span(page_offset(r, ca), cb - ca + 1, lm, rm, 0xFF);
-        return;
-    }
-    if (pattern == 0) {
-        write_masked(page_offset(r, cb), 0);
         return;
     }
     vga::mem_write_masked_span(page_offset(r, ca), cb - ca + 1, static_cast<uint8_t>(lm & pattern), pattern,
