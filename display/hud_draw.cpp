@@ -133,27 +133,29 @@ void DRAWHUD()
     gc(GC_MODE, 0);
     gc(GC_ROTATE_FUNCTION, 0);
     gc(GC_BIT_MASK, 0xFF);
-    gc(GC_ENABLE_SET_RESET, 0x0F);
-    gc(GC_SET_RESET, 8);
-    // The posts: columns 208..223 and 408..423 (bytes 26-27 and 51-52).
-    for (int column : {26, 27, 51, 52}) vga::mem_write_run(page_offset(120, column), 120, 80, 0xFF);
+    // The posts: bytes 26-27 and 51-52 (columns 208..223 and 408..423) of
+    // rows 120..239, colour 8 framed in colour 0: two columns of pixels at
+    // each side and two rows at each end. Colours 8 and 0 differ in plane 3
+    // only, so with set/reset (colour 0) on planes 0..2 and plane 3 taken
+    // from the byte written, one store gives a byte both colours.
+    gc(GC_ENABLE_SET_RESET, 0x07);
     gc(GC_SET_RESET, 0);
-    for (int y : {120, 121, 238, 239}) {
-        vga::mem_write16(page_offset(y, 26), 0xFFFF);
-        vga::mem_write16(page_offset(y, 51), 0xFFFF);
+    for (int column : {26, 51}) {
+        vga::mem_write_run(page_offset(122, column), 116, 80, 0x3F);
+        vga::mem_write_run(page_offset(122, column + 1), 116, 80, 0xFC);
+        for (int y : {120, 121, 238, 239}) vga::mem_write16(page_offset(y, column), 0x0000);
     }
-    for (int column : {26, 51}) write_masked_column(column, 0xC0, 120, 239);
-    for (int column : {27, 52}) write_masked_column(column, 0x03, 120, 239);
+    gc(GC_ENABLE_SET_RESET, 0x0F);
 
+    // The uprights, colour 15: x 210 and 212 (byte 26) and x 419 and 421
+    // (byte 52), each pair of one byte written together row by row.
     gc(GC_SET_RESET, 15);
     gc(GC_BIT_MASK, 0xFF);
-    auto upright = [](int x, int ya, int yb) { DLINE10(int16_t(x), int16_t(ya), int16_t(x), int16_t(yb)); };
-    upright(210, 60, 119);
-    upright(212, 60, 119);
-    upright(212, 50, 59);
-    upright(419, 60, 119);
-    upright(421, 60, 119);
-    upright(419, 50, 109);
+    constexpr uint8_t X210 = 0x20, X212 = 0x08, X419 = 0x10, X421 = 0x04;
+    write_masked_column(26, X212, 50, 59);
+    write_masked_column(26, X210 | X212, 60, 119);
+    write_masked_column(52, X419, 50, 59);
+    write_masked_column(52, X419 | X421, 60, 119);
     DLINE10(210, 60, 258, 12);
     DLINE10(212, 50, 258, 4);
     DLINE10(421, 60, 373, 12);

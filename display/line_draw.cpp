@@ -28,8 +28,7 @@ void vertical(int x, int ya, int yb)
     ya = std::max(ya, 0);
     yb = std::min(yb, LAST_Y);
     if (ya > yb) return;
-    const auto& t = column_tables();
-    write_masked_column(t.byte_column[x], t.pixel_mask[x], ya, yb);
+    write_masked_column(x >> 3, static_cast<uint8_t>(0x80 >> (x & 7)), ya, yb);
 }
 
 void horizontal(int y, int xa, int xb)
@@ -38,22 +37,42 @@ void horizontal(int y, int xa, int xb)
     xa = std::max(xa, 0);
     xb = std::min(xb, LAST_X);
     if (xa > xb) return;
-    const auto& t = column_tables();
-    const int ca = t.byte_column[xa], cb = t.byte_column[xb];
-    const uint8_t lm = t.left_mask[xa], rm = t.right_mask[xb];
+    const int ca = xa >> 3, cb = xb >> 3;
+    const auto lm = static_cast<uint8_t>(0xFF >> (xa & 7));
+    const auto rm = static_cast<uint8_t>(0xFF << (7 - (xb & 7)));
     if (ca == cb) {
         write_masked(page_offset(y, ca), static_cast<uint8_t>(lm & rm));
         return;
     }
-    // A left end on the first pixel of its byte goes with the whole bytes.
-    int full_from = ca;
     if (lm != 0xFF) {
-        write_masked(page_offset(y, ca), lm);
-        full_from = ca + 1;
+        // Masked left end, whole inner bytes, masked right end: one card call.
+        vga::mem_fill_span(page_offset(y, ca), cb - ca + 1, lm, rm, 0xFF);
+        return;
     }
+    // A left end on the first pixel of its byte goes with the whole bytes.
     gc(GC_BIT_MASK, 0xFF);
-    vga::mem_fill8(page_offset(y, full_from), 0xFF, cb - full_from);
+    vga::mem_fill8(page_offset(y, ca), 0xFF, cb - ca);
     write_masked(page_offset(y, cb), rm);
+}
+
+// Pixels xa..xb (xa <= xb, both in the window) of row y as masked bytes from
+// left to right, every byte through its own latch read: a short run byte by
+// byte, a longer one in one card call.
+void row_run(int y, int xa, int xb)
+{
+    const int ca = xa >> 3, cb = xb >> 3;
+    const auto lm = static_cast<uint8_t>(0xFF >> (xa & 7));
+    const auto rm = static_cast<uint8_t>(0xFF << (7 - (xb & 7)));
+    const uint16_t at = page_offset(y, ca);
+    if (ca == cb) {
+        write_masked(at, static_cast<uint8_t>(lm & rm));
+    } else if (cb - ca < 3) {
+        write_masked(at, lm);
+        if (cb - ca == 2) write_masked(static_cast<uint16_t>(at + 1), 0xFF);
+        write_masked(static_cast<uint16_t>(at + cb - ca), rm);
+    } else {
+        vga::mem_write_masked_span(at, cb - ca + 1, lm, 0xFF, rm, 0xFF);
+    }
 }
 
 int64_t floor_div(int64_t a, int64_t b)
@@ -121,11 +140,31 @@ void DLINE10(int16_t x1_in, int16_t y1_in, int16_t x2_in, int16_t y2_in)
     int e = static_cast<int>(2 * m - M + 2 * m * i0 - 2 * M * k0);
     const int straight = static_cast<int>(2 * m);
     const int diagonal = static_cast<int>(2 * m - 2 * M);
-    const auto& t = column_tables();
 
-    if (flat) {
+    if (flat && M >= 4 * m) {
+        // Four pixels or more a row: the pixels of one row go out together.
+        // x runs to the last step's column (i0..i1 lie within 0..M, M at
+        // most 65535).
         int x = static_cast<int>(x1 + i0);
         int y = static_cast<int>(y1 + sy * k0);
+        const int x_last = static_cast<int>(x1 + i1);
+        for (;;) {
+            const int run_first = x;
+            while (x < x_last && e < 0) {
+                e += straight;
+                ++x;
+            }
+            row_run(y, run_first, x);
+            if (x == x_last) break;
+            e += diagonal;
+            ++x;
+            y += sy;
+        }
+    } else if (flat) {
+        // Fewer pixels a row: the pixels of one byte and row go out together.
+        int x = static_cast<int>(x1 + i0);
+        int y = static_cast<int>(y1 + sy * k0);
+        const auto& t = column_tables();
         uint8_t mask = 0;
         for (int64_t i = i0;; ++i) {
             mask = static_cast<uint8_t>(mask | t.pixel_mask[x]);
@@ -167,8 +206,8 @@ void DLINE10(int16_t x1_in, int16_t y1_in, int16_t x2_in, int16_t y2_in)
                 }
             }
             if (end || step) {
-                vga::mem_write_masked_run(page_offset(run_first, t.byte_column[x]), run_rows, 80 * sy,
-                                          t.pixel_mask[x], 0xFF);
+                vga::mem_write_masked_run(page_offset(run_first, x >> 3), run_rows, 80 * sy,
+                                          static_cast<uint8_t>(0x80 >> (x & 7)), 0xFF);
                 run_first = y + sy;
                 run_rows = 0;
             }

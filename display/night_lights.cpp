@@ -53,15 +53,17 @@ EyePoint midpoint(const EyePoint& a, const EyePoint& b)
             static_cast<int32_t>(sar(int64_t(a.z) + b.z, 1))};
 }
 
-void SPLITSEG(const EyePoint& a, const EyePoint& b, int k)
+// a and b with their outcodes ca and cb.
+void SPLITSEG(const EyePoint& a, uint8_t ca, const EyePoint& b, uint8_t cb, int k)
 {
-    if ((CODEVAL(a) & CODEVAL(b)) != 0) return;
+    if ((ca & cb) != 0) return;
     const EyePoint m = midpoint(a, b);
     k /= 2;
     if (k < 1) return;
-    if (CODEVAL(m) == 0) PERSPECTIVE(m);
-    SPLITSEG(a, m, k);
-    SPLITSEG(m, b, k);
+    const uint8_t cm = CODEVAL(m);
+    if (cm == 0) PERSPECTIVE(m);
+    SPLITSEG(a, ca, m, cm, k);
+    SPLITSEG(m, cm, b, cb, k);
 }
 
 } // namespace
@@ -84,7 +86,7 @@ void SPLITASM(const EyePoint& a, const EyePoint& b, int16_t n, int16_t colour, i
     if (c1 == 0) PERSPECTIVE(a);
     const uint8_t c2 = CODEVAL(b);
     if (c2 == 0) PERSPECTIVE(b);
-    if ((c1 & c2) == 0 && n != 0) SPLITSEG(a, b, n);
+    if ((c1 & c2) == 0 && n != 0) SPLITSEG(a, c1, b, c2, n);
 }
 
 void RESETNITEREGS()

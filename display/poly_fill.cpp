@@ -21,11 +21,12 @@ namespace {
 constexpr int LAST_X = 639;
 constexpr int LAST_Y = 239;
 
-// The crossings of one row by the edges of the current polygon. Counts are 0
-// between polygons.
+// The crossings of one row by the edges of the current polygon: the first two
+// as they came (only a row of exactly two is filled), and how many there
+// were. Counts are 0 between polygons.
 struct EdgeRow {
     int16_t count = 0;
-    int32_t left = 0, right = 0;
+    int32_t x[2] = {0, 0};
 };
 checked::Array<EdgeRow, 0, LAST_Y, "EDGE_TABLE"> edge_table;
 int first_row = 0, last_row = 0;
@@ -38,25 +39,12 @@ constexpr std::array<std::array<uint8_t, 4>, 4> PATTERNS = {{
     {0xFF, 0xFF, 0xFF, 0xFF},
 }};
 
-void cross(EdgeRow& row, int32_t x)
-{
-    if (row.count == 0) {
-        row.left = x;
-    } else if (x >= row.left) {
-        row.right = x;
-    } else {
-        row.right = row.left;
-        row.left = x;
-    }
-    ++row.count;
-}
-
 // The edge table of the polygon whose n points (the last a copy of the first)
 // start at slot first of verts.
 void COMP_SEGMENTS(const PolyVerts& verts, int first, int n)
 {
-    first_row = LAST_Y;
-    last_row = 0;
+    int lo = LAST_Y, hi = 0;
+    EdgeRow* const rows = edge_table.span().data();
     for (int i = 0; i + 1 < n; ++i) {
         const ScreenPoint a = verts(first + i);
         const ScreenPoint b = verts(first + i + 1);
@@ -64,20 +52,23 @@ void COMP_SEGMENTS(const PolyVerts& verts, int first, int n)
         const ScreenPoint& top = a.y < b.y ? a : b;
         const ScreenPoint& bottom = a.y < b.y ? b : a;
         const int yt = top.y, yb = bottom.y;
-        first_row = std::min({first_row, yt, yb - 1});
-        last_row = std::max({last_row, yt, yb - 1});
+        // yt < yb, so the edge's rows run from yt to yb - 1.
+        lo = std::min(lo, yt);
+        hi = std::max(hi, yb - 1);
         // 20.12 fixed point; the lower end's row is not crossed.
         const int32_t slope = (int32_t(bottom.x - top.x) * 4096) / (yb - yt);
         const int r0 = std::max(yt, 0), r1 = std::min(yb - 1, LAST_Y);
         if (r0 > r1) continue;
         // X at row r is top.x * 4096 + slope * (r - yt), stepped row by row.
-        int64_t X = int64_t(top.x) * 4096 + int64_t(slope) * (r0 - yt);
-        const auto rows = edge_table.span();
-        for (int r = r0; r <= r1; ++r, X += slope)
-            cross(rows[static_cast<size_t>(r)], static_cast<int32_t>(basic::sar<int64_t>(X + 2048, 12)));
+        int64_t X = int64_t(top.x) * 4096 + int64_t(slope) * (r0 - yt) + 2048;
+        for (EdgeRow *row = rows + r0, *end = rows + r1 + 1; row != end; ++row, X += slope) {
+            const int16_t c = row->count;
+            if (c < 2) row->x[c] = static_cast<int32_t>(basic::sar<int64_t>(X, 12));
+            row->count = static_cast<int16_t>(c + 1);
+        }
     }
-    first_row = std::max(first_row, 0);
-    last_row = std::min(last_row, LAST_Y);
+    first_row = std::max(lo, 0);
+    last_row = std::min(hi, LAST_Y);
 }
 
 // Rows a..b whole, 32 pixels of every plane per store.
@@ -88,15 +79,25 @@ void fill_rows(int a, int b)
     vga::mem_fill32(from, 0xFFFFFFFF, (b - a + 1) * 20);
 }
 
-// Pixels xa..xb of row r (both in the window), each byte's mask ANDed with
-// pattern, in one card call. A solid span (pattern FFh) reads the latches at
-// its end bytes only and fills its inner bytes whole; a patterned one reads
-// them at every byte.
-void fill_span(int r, int xa, int xb, uint8_t pattern, bool solid)
+// The crossings of a two-crossing row clipped to the window; false when
+// nothing is left.
+bool row_span(const EdgeRow& row, int& xa, int& xb)
 {
-    const auto& t = column_tables();
-    const int ca = t.byte_column[xa], cb = t.byte_column[xb];
-    const uint8_t lm = t.left_mask[xa], rm = t.right_mask[xb];
+    const int32_t l = std::min(row.x[0], row.x[1]), r = std::max(row.x[0], row.x[1]);
+    xa = std::max<int32_t>(l, 0);
+    xb = std::min<int32_t>(r, LAST_X);
+    return xa <= xb;
+}
+
+// Pixels xa..xb of row r (both in the window) in one card call, each byte's
+// mask ANDed with pattern. A solid span (pattern FFh) reads the latches at its
+// end bytes only and fills its inner bytes whole; a patterned one reads them
+// at every byte.
+[[gnu::always_inline]] inline void fill_span(int r, int xa, int xb, uint8_t pattern, bool solid)
+{
+    const int ca = xa >> 3, cb = xb >> 3;
+    const auto lm = static_cast<uint8_t>(0xFF >> (xa & 7));
+    const auto rm = static_cast<uint8_t>(0xFF << (7 - (xb & 7)));
     if (solid) {
         vga::mem_fill_span(page_offset(r, ca), cb - ca + 1, lm, rm, 0xFF);
         return;
@@ -105,20 +106,14 @@ void fill_span(int r, int xa, int xb, uint8_t pattern, bool solid)
                                static_cast<uint8_t>(rm & pattern), 0xFF);
 }
 
-// The crossings of row r clipped to the window; false when nothing is left.
-bool row_span(const EdgeRow& row, int& xa, int& xb)
-{
-    xa = std::max<int32_t>(row.left, 0);
-    xb = std::min<int32_t>(row.right, LAST_X);
-    return xa <= xb;
-}
-
 void FILL_SEGMENTS()
 {
     bool block_open = false;
     int block_first = 0;
-    for (int r = first_row; r <= last_row; ++r) {
-        EdgeRow& row = edge_table(r);
+    const int last = last_row;
+    EdgeRow* const rows = edge_table.span().data();
+    for (int r = first_row; r <= last; ++r) {
+        EdgeRow& row = rows[r];
         if (row.count == 2) {
             int xa = 0, xb = 0;
             const bool some = row_span(row, xa, xb);
@@ -137,15 +132,17 @@ void FILL_SEGMENTS()
         }
         row.count = 0;
     }
-    if (block_open) fill_rows(block_first, last_row);
+    if (block_open) fill_rows(block_first, last);
 }
 
 void FILL_SEGMENTS2(int pattern_number)
 {
     const auto& pattern = PATTERNS[static_cast<size_t>(pattern_number - 1)];
     int position = -1;
-    for (int r = first_row; r <= last_row; ++r) {
-        EdgeRow& row = edge_table(r);
+    const int last = last_row;
+    EdgeRow* const rows = edge_table.span().data();
+    for (int r = first_row; r <= last; ++r) {
+        EdgeRow& row = rows[r];
         if (row.count == 2) {
             position = (position + 1) & 3;
             int xa = 0, xb = 0;
@@ -166,7 +163,6 @@ void MULTPOLY(const PolyVerts& POLY_VERTS, const PolySizes& POLY_SIZES, int16_t 
               const PolyColors& POLY_COLORS, const DrawOrder& DRAW_ORDER, const DrawFirst& DRAW_FIRST,
               const PolyTypes& POLY_TYPES)
 {
-    (void)column_tables(); // built on the first call
     gc(GC_BIT_MASK, 0xFF);
     gc(GC_MODE, 0);
     gc(GC_ENABLE_SET_RESET, 0x0F);

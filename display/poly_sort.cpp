@@ -1,6 +1,8 @@
 // Insertion of a polygon list entry into the drawing order.
 #include "display/poly_sort.h"
 
+#include <cstring>
+
 #include "platform/checked.h"
 
 namespace {
@@ -43,21 +45,26 @@ void SORTPOLY(int16_t distance_flag, int16_t poly_count, int16_t object, int16_t
     }
 
     const int p = poly_count - 1; // positions 0..p - 1 are filled
+    if (p < 0 || p > POLY_ENTRIES - 1) checked::out_of_range("SORT_KEY", p);
+    int16_t* const keys = SORT_KEY.span().data();
+    uint64_t* const dists = SORT_DIST.span().data();
+    int16_t* const firsts = DRAW_FIRST.span().data();
+    int16_t* const order = DRAW_ORDER.span().data();
     int at = p;
     for (int i = 0; i < p; ++i) {
-        if (key > SORT_KEY(i) || (key == SORT_KEY(i) && d > SORT_DIST(i))) {
+        if (key > keys[i] || (key == keys[i] && d > dists[i])) {
             at = i;
             break;
         }
     }
-    for (int i = p; i > at; --i) {
-        SORT_KEY(i) = SORT_KEY(i - 1);
-        SORT_DIST(i) = SORT_DIST(i - 1);
-        DRAW_FIRST(i) = DRAW_FIRST(i - 1);
-        DRAW_ORDER(i) = DRAW_ORDER(i - 1);
-    }
-    SORT_KEY(at) = key;
-    SORT_DIST(at) = d;
-    DRAW_FIRST(at) = static_cast<int16_t>(previous_last_slot + 1);
-    DRAW_ORDER(at) = static_cast<int16_t>(poly_count - 1);
+    // Positions at..p - 1 move up one.
+    const size_t moved = static_cast<size_t>(p - at);
+    std::memmove(keys + at + 1, keys + at, moved * sizeof *keys);
+    std::memmove(dists + at + 1, dists + at, moved * sizeof *dists);
+    std::memmove(firsts + at + 1, firsts + at, moved * sizeof *firsts);
+    std::memmove(order + at + 1, order + at, moved * sizeof *order);
+    keys[at] = key;
+    dists[at] = d;
+    firsts[at] = static_cast<int16_t>(previous_last_slot + 1);
+    order[at] = static_cast<int16_t>(poly_count - 1);
 }

@@ -157,6 +157,15 @@ void ROTCOMP(const ObjNvert& OBJ_NVERT, const ObjFirst& OBJ_FIRST, const SceneIn
     // The eye in the units of each scale code.
     const FixedVector eye_8ft = {sar(work.eye_ft[0], 3), sar(work.eye_ft[1], 3), sar(work.eye_ft[2], 3)};
     const FixedVector* eyes[3] = {&work.eye_ft, &eye_8ft, &CLIP_EYE};
+    // Points 1..POINTS: slots 3v - 2 .. 3v of both point arrays; their bits
+    // in VERTEX_DONE all exist.
+    constexpr int POINTS = 1000;
+    static_assert(3 * POINTS == decltype(SCENE_POINTS.span())::extent &&
+                  3 * POINTS == decltype(SCENE_EYE_POINTS.span())::extent &&
+                  POINTS >> 5 < decltype(VERTEX_DONE.span())::extent);
+    const int32_t* const points = SCENE_POINTS.span().data();
+    int32_t* const eye_points = SCENE_EYE_POINTS.span().data();
+    uint32_t* const done = VERTEX_DONE.span().data();
 
     for (int k = 1; k <= count; ++k) {
         if (OBJ_VISIBLE(k) == 0 || OBJ_NVERT(k) == 0) continue;
@@ -167,6 +176,20 @@ void ROTCOMP(const ObjNvert& OBJ_NVERT, const ObjFirst& OBJ_FIRST, const SceneIn
         const FixedVector& eye = *eyes[c];
         for (int j = 0; j < OBJ_NVERT(k); ++j) {
             const int v = SCENE_INDEX(OBJ_FIRST(k) + j);
+            if (v >= 1 && v <= POINTS) {
+                // A point of the arrays: their storage directly.
+                uint32_t& word = done[v >> 5];
+                const uint32_t bit = uint32_t(1) << (v & 31);
+                if (word & bit) continue;
+                word |= bit;
+                const int32_t* const p = points + 3 * (v - 1);
+                const int64_t x = p[0], y = p[1], z = p[2];
+                int32_t* const out = eye_points + 3 * (v - 1);
+                for (int i = 0; i < 3; ++i)
+                    out[i] = wrap32(sar(row_dot(W, i + 1, x, y, z), s) - eye[i]);
+                continue;
+            }
+            // Any other number stops the program where the checked arrays find it.
             if (!first_visit(v)) continue;
             const int64_t x = SCENE_POINTS(3 * v - 2), y = SCENE_POINTS(3 * v - 1), z = SCENE_POINTS(3 * v);
             for (int i = 1; i <= 3; ++i)

@@ -11,18 +11,6 @@ using basic::sar;
 
 Projection PROJECTION;
 
-uint8_t CODEVAL(const EyePoint& p)
-{
-    const int64_t x = p.x, y = p.y, z = p.z;
-    uint8_t code = 0;
-    if (y > z) code |= OUT_TOP;
-    if (y < -z) code |= OUT_BOTTOM;
-    if (x > z) code |= OUT_RIGHT;
-    if (x < -z) code |= OUT_LEFT;
-    if (z < 1) code |= OUT_NEAR;
-    return code;
-}
-
 int64_t ROUNDOFF(int64_t a, int64_t d)
 {
     // An edge that crosses a plane always has d <> 0; a degenerate one stays at

@@ -27,7 +27,13 @@ enum : uint8_t {
     OUT_NEAR = 64,   // z < 1
 };
 
-uint8_t CODEVAL(const EyePoint& p);
+// (Inline: the clippers and the light strings take it for every point.)
+inline uint8_t CODEVAL(const EyePoint& p)
+{
+    const int64_t x = p.x, y = p.y, z = p.z;
+    return static_cast<uint8_t>((y > z ? OUT_TOP : 0) | (y < -z ? OUT_BOTTOM : 0) | (x > z ? OUT_RIGHT : 0) |
+                                (x < -z ? OUT_LEFT : 0) | (z < 1 ? OUT_NEAR : 0));
+}
 
 // a / d rounded: the truncated quotient moves one step away from zero when the
 // remainder is not 0 and at least half of |d| (|d| div 2), so R(3, 7) = 1.
