@@ -46,7 +46,7 @@ struct CardState {
         const vga::Card& c = vga::card();
         CardState s{};
         s.planes.resize(4 * vga::PLANE_SIZE);
-        for (int p = 0; p < 4; ++p) std::memcpy(&s.planes[size_t(p) * vga::PLANE_SIZE], c.plane[p].data(), vga::PLANE_SIZE);
+        std::memcpy(s.planes.data(), c.plane.lanes.data(), s.planes.size());
         std::memcpy(s.latch, c.latch, sizeof s.latch);
         s.gc_index = c.gc_index;
         std::memcpy(s.gc, c.gc, sizeof s.gc);
@@ -56,7 +56,7 @@ struct CardState {
     void restore() const
     {
         vga::Card& c = vga::card();
-        for (int p = 0; p < 4; ++p) std::memcpy(c.plane[p].data(), &planes[size_t(p) * vga::PLANE_SIZE], vga::PLANE_SIZE);
+        std::memcpy(c.plane.lanes.data(), planes.data(), planes.size());
         std::memcpy(c.latch, latch, sizeof latch);
         c.gc_index = gc_index;
         std::memcpy(c.gc, gc, sizeof gc);
