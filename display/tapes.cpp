@@ -90,19 +90,52 @@ void draw_tape(const TapeStrip& strip, int offset, TapePlace place, int& drawn)
     gc(0x05, 0x00);
     gc(0x03, 0x00);
     gc(0x01, 0x00);
-    for (int k = 0; k < WINDOW_ROWS; ++k) {
-        if (k == INDEX_ROW) continue;
-        const uint8_t* row = strip.row(offset + k);
-        const uint16_t at = static_cast<uint16_t>(80 * (place.bottom - k) + place.byte_column);
-        for (int b = 0; b < strip.bytes_per_row; ++b)
-            vga::mem_write8(static_cast<uint16_t>(at + b), row ? row[b] : 0);
+    // Plain writes: every byte of the window takes the value written to it
+    // and nothing else changes, so the order of the writes does not matter.
+    const int top = place.bottom - (WINDOW_ROWS - 1);
+    constexpr int INDEX_LINE = WINDOW_ROWS - 1 - INDEX_ROW; // lines below the top
+    auto line_offset = [&](int line, int b) { return static_cast<uint16_t>(80 * (top + line) + place.byte_column + b); };
+    if (strip.bytes_per_row == 4) {
+        // A row is one word.
+        for (int k = 0; k < WINDOW_ROWS; ++k) {
+            if (k == INDEX_ROW) continue;
+            const uint8_t* row = strip.row(offset + k);
+            const uint32_t word = row ? uint32_t{row[0]} | uint32_t{row[1]} << 8 | uint32_t{row[2]} << 16 |
+                                            uint32_t{row[3]} << 24
+                                      : 0;
+            vga::mem_write32(line_offset(WINDOW_ROWS - 1 - k, 0), word);
+        }
+    } else {
+        // Each byte column down the screen in runs of equal bytes, one call a
+        // run (a tape is mostly blank).
+        for (int b = 0; b < strip.bytes_per_row; ++b) {
+            uint8_t column[WINDOW_ROWS]; // from the top line down
+            for (int k = 0; k < WINDOW_ROWS; ++k) {
+                const uint8_t* row = strip.row(offset + k);
+                column[WINDOW_ROWS - 1 - k] = row ? row[b] : 0;
+            }
+            int from = 0;
+            while (from < WINDOW_ROWS) {
+                if (from == INDEX_LINE) {
+                    ++from;
+                    continue;
+                }
+                int to = from + 1;
+                while (to < WINDOW_ROWS && to != INDEX_LINE && column[to] == column[from]) ++to;
+                if (to - from == 1)
+                    vga::mem_write8(line_offset(from, b), column[from]);
+                else
+                    vga::mem_write_run(line_offset(from, b), to - from, 80, column[from]);
+                from = to;
+            }
+        }
     }
     // The index line: planes 0 and 1 clear, 2 and 3 set (colour 12).
     const uint16_t at = static_cast<uint16_t>(80 * (place.bottom - INDEX_ROW) + place.byte_column);
     seq(0x02, 0x03);
-    for (int b = 0; b < strip.bytes_per_row; ++b) vga::mem_write8(static_cast<uint16_t>(at + b), 0x00);
+    vga::mem_fill8(at, 0x00, strip.bytes_per_row);
     seq(0x02, 0x0C);
-    for (int b = 0; b < strip.bytes_per_row; ++b) vga::mem_write8(static_cast<uint16_t>(at + b), 0xFF);
+    vga::mem_fill8(at, 0xFF, strip.bytes_per_row);
     seq(0x02, 0x0F);
 }
 
@@ -345,8 +378,7 @@ void draw_band_pointer(int line, int band_bytes, int slot, int x)
     plain_writes();
     seq(0x02, 0x0F);
     for (int l = 0; l < 8; ++l)
-        for (int b = -1; b <= band_bytes; ++b)
-            vga::mem_write8(static_cast<uint16_t>(80 * (line + l) + BAND_BYTE + b), 0);
+        vga::mem_fill8(static_cast<uint16_t>(80 * (line + l) + BAND_BYTE - 1), 0, band_bytes + 2);
     const int byte = x / 8, bit = x % 8;
     auto put = [&](const uint16_t (&layer)[2][8], uint8_t planes) {
         seq(0x02, planes);
@@ -361,9 +393,9 @@ void draw_band_pointer(int line, int band_bytes, int slot, int x)
                 v = static_cast<uint16_t>(w << (8 - bit));
                 at = byte;
             }
+            // The pattern's left byte (its high byte) first on the screen.
             const uint16_t o = static_cast<uint16_t>(80 * (line + l) + BAND_BYTE + at);
-            vga::mem_write8(o, static_cast<uint8_t>(v >> 8));
-            vga::mem_write8(static_cast<uint16_t>(o + 1), static_cast<uint8_t>(v & 0xFF));
+            vga::mem_write16(o, static_cast<uint16_t>((v >> 8) | ((v & 0xFF) << 8)));
         }
     };
     put(BAND_LAYER1, 0x0F);
@@ -375,7 +407,7 @@ void draw_column_pointer(int byte_column, int old_top, int new_top)
 {
     plain_writes();
     seq(0x02, 0x0F);
-    for (int l = 0; l < 8; ++l) vga::mem_write8(static_cast<uint16_t>(80 * (old_top + l) + byte_column), 0);
+    vga::mem_write_run(static_cast<uint16_t>(80 * old_top + byte_column), 8, 80, 0);
     for (int l = 0; l < 8; ++l) vga::mem_write8(static_cast<uint16_t>(80 * (new_top + l) + byte_column), COLUMN_LAYER1[l]);
     seq(0x02, 0x07);
     for (int l = 0; l < 8; ++l) vga::mem_write8(static_cast<uint16_t>(80 * (new_top + l) + byte_column), COLUMN_LAYER2[l]);

@@ -210,25 +210,29 @@ void audio_pump()
         return;
     size_t n = size_t(std::min(lead - queued, end - m.written));
     m.scratch.assign(n, 0);
+    int16_t* const out = m.scratch.data();
     const Voice& v = m.voice;
+    // Device positions from..to - 1 hold the block (none when it is not active).
+    const uint64_t voice_from = v.active ? v.start : 0, voice_to = v.active ? v.start + v.length : 0;
     // The cursor is only read for positions inside the block.
-    const uint64_t voice_from = v.active ? std::max(m.written, v.start) : 0;
-    VoiceCursor cursor(v.active ? voice_from - v.start : 0, v.active ? uint64_t(v.rate) : 0,
+    VoiceCursor cursor(v.active ? std::max(m.written, v.start) - v.start : 0, v.active ? uint64_t(v.rate) : 0,
                        uint64_t(device_rate));
+    const bool any_tones = !m.tones.empty();
     for (size_t k = 0; k < n; ++k) {
         uint64_t p = m.written + k;
         double level = 0.0;
-        if (v.active && p >= v.start && p < v.start + v.length) {
+        if (p - voice_from < voice_to - voice_from) { // voice_from <= p < voice_to
             level += voice_level(cursor);
             cursor.next();
         }
-        for (const Tone& t : m.tones) {
-            if (t.start > p)
-                break;
-            if (p < t.end)
-                level += tone_level(t, p, device_rate);
-        }
-        m.scratch[k] = sample_of(level);
+        if (any_tones)
+            for (const Tone& t : m.tones) {
+                if (t.start > p)
+                    break;
+                if (p < t.end)
+                    level += tone_level(t, p, device_rate);
+            }
+        out[k] = sample_of(level);
     }
     host().audio_write(m.scratch.data(), n);
     m.written += n;
