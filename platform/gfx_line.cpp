@@ -1,5 +1,6 @@
 // PSET, PRESET, POINT, LINE (with box, filled box and style) and CIRCLE.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -211,12 +212,19 @@ void circle(Coord centre, double radius, int colour, double start, double end, d
         }
     };
     // Offsets 0 to r whose column (row) mid + offset or mid - offset is one
-    // of the screen's size columns (rows).
+    // of the screen's size columns (rows), each once: every point is plotted
+    // in the one colour, so an offset that puts both sides on the screen
+    // needs no second visit (and the off-screen side is clipped).
     auto visible_offsets = [](long long mid, long long r, long long size, auto&& each) {
-        const long long ranges[2][2] = {{std::max(0LL, -mid), std::min(r, size - 1 - mid)},
-                                        {std::max(0LL, mid - (size - 1)), std::min(r, mid)}};
-        for (const auto& range : ranges)
-            for (long long k = range[0]; k <= range[1]; ++k) each(k);
+        const long long lo[2] = {std::max(0LL, -mid), std::max(0LL, mid - (size - 1))};
+        const long long hi[2] = {std::min(r, size - 1 - mid), std::min(r, mid)};
+        long long from = LLONG_MAX, to = LLONG_MIN;
+        for (int i = 0; i < 2; ++i)
+            if (lo[i] <= hi[i]) {
+                from = std::min(from, lo[i]);
+                to = std::max(to, hi[i]);
+            }
+        for (long long k = from; k <= to; ++k) each(k);
     };
     visible_offsets(cx, rx, WIDTH, [&](long long x) {
         const double u = rx == 0 ? 0.0 : static_cast<double>(x) / static_cast<double>(rx);

@@ -615,4 +615,86 @@ TEST_F(PanelPaths, CompassCardReadoutsAndGlideSlopeDrawAsTheBytePathDoes)
     }
 }
 
+// ---- text and pictures ---------------------------------------------------------------
+
+void ref_text(int x, int y, const std::string& font, const std::string& text, int length)
+{
+    seq(0x02, 0x0A);
+    gc(0x05, 0x00);
+    gc(0x01, 0x00);
+    gc(0x03, 0x00);
+    uint16_t dest = static_cast<uint16_t>(80 * y + x / 8);
+    int shift = x % 8;
+    if (shift < 0) {
+        shift += 8;
+        dest = static_cast<uint16_t>(dest - 1);
+    }
+    const size_t n = length > 0 ? std::min(static_cast<size_t>(length), text.size()) : 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int code = static_cast<unsigned char>(text[i]);
+        const size_t glyph = static_cast<size_t>(code - 1) * 10;
+        if (code >= 1 && glyph + 10 <= font.size()) {
+            const uint8_t mask_hi = static_cast<uint8_t>((0xFF00 >> shift) >> 8);
+            const uint8_t mask_lo = static_cast<uint8_t>((0xFF00 >> shift) & 0xFF);
+            uint16_t row = dest;
+            for (int r = 0; r < 10; ++r) {
+                const uint16_t bits = static_cast<uint16_t>((static_cast<uint8_t>(font[glyph + r]) << 8) >> shift);
+                gc(0x08, mask_lo);
+                vga::mem_read8(static_cast<uint16_t>(row + 1));
+                vga::mem_write8(static_cast<uint16_t>(row + 1), static_cast<uint8_t>(bits & 0xFF));
+                gc(0x08, mask_hi);
+                vga::mem_read8(row);
+                vga::mem_write8(row, static_cast<uint8_t>(bits >> 8));
+                row = static_cast<uint16_t>(row + 80);
+            }
+        }
+        shift += 6;
+        dest = static_cast<uint16_t>(dest + shift / 8);
+        shift %= 8;
+    }
+    gc(0x00, 0x00);
+    gc(0x03, 0x00);
+    gc(0x08, 0xFF);
+    gc(0x01, 0x00);
+    gc(0x05, 0x00);
+    seq(0x02, 0x0F);
+}
+
+TEST_F(PanelPaths, TextAndPictureRecordsWriteAsTheBytePathDoes)
+{
+    std::string font(1260, '\0');
+    for (auto& b : font) b = static_cast<char>(rng());
+    for (int trial = 0; trial < 40; ++trial) {
+        scramble(rng);
+        std::string text;
+        for (int i = 0; i < 12; ++i) text += static_cast<char>(rng() % 140); // some codes beyond the font
+        const int x = static_cast<int>(rng() % 700) - 20, y = static_cast<int>(rng() % 830) - 10;
+        const int length = static_cast<int>(rng() % 14) - 1;
+        EXPECT_TRUE(same_as_byte_path([&] { GPRINT(x, y, font, text, length); },
+                                      [&] { ref_text(x, y, font, text, length); }))
+            << "text at " << x << "," << y;
+
+        // Counts that are not a multiple of four, offsets that wrap.
+        const int count = static_cast<int>(rng() % 300);
+        std::vector<uint8_t> record(static_cast<size_t>(4 * count));
+        for (auto& b : record) b = static_cast<uint8_t>(rng());
+        const uint16_t start = static_cast<uint16_t>(trial % 5 ? rng() % 19200 : 65536 - rng() % 200);
+        uint16_t fast_offset = start, ref_offset = start;
+        EXPECT_TRUE(same_as_byte_path([&] { RITE(record, count, 240, fast_offset); },
+                                      [&] {
+                                          ref_plain_writes();
+                                          for (int p = 0; p < 4; ++p) {
+                                              seq(0x02, static_cast<uint8_t>(1 << p));
+                                              for (int i = 0; i < count; ++i)
+                                                  vga::mem_write8(static_cast<uint16_t>(ref_offset + i),
+                                                                  record[static_cast<size_t>(p * count + i)]);
+                                          }
+                                          ref_offset = static_cast<uint16_t>(ref_offset + 240);
+                                          GRESET();
+                                      }))
+            << "record of " << count << " at " << start;
+        EXPECT_EQ(fast_offset, ref_offset);
+    }
+}
+
 } // namespace
