@@ -88,10 +88,16 @@ AdiState A;
 // the bit mask; set/reset is left enabled. Every byte is a bit mask, a latch
 // read and a write; with set/reset on every plane and the function "replace"
 // an inner byte's latches make no difference, so the span goes in one call.
-void run(int y, int x1, int x2, int colour)
+// set_reset: the colour the set/reset register holds, -1 unknown; the write
+// is left out when it would not change it (the span call sets the index
+// register the write would have left).
+void run(int y, int x1, int x2, int colour, int& set_reset)
 {
     if (x1 > x2) std::swap(x1, x2);
-    gc(0x00, static_cast<uint8_t>(colour));
+    if (colour != set_reset) {
+        gc(0x00, static_cast<uint8_t>(colour));
+        set_reset = colour;
+    }
     const int b1 = x1 / 8, b2 = x2 / 8;
     vga::mem_fill_span(static_cast<uint16_t>(80 * y + b1), b2 - b1 + 1, static_cast<uint8_t>(0xFF >> (x1 % 8)),
                        static_cast<uint8_t>(0xFF << (7 - x2 % 8)), 0xFF);
@@ -218,7 +224,8 @@ void ERRORS(int16_t r, int16_t y, int16_t p)
     gc(0x04, 0x00);
 
     set_reset_writes(NEEDLE_COLOUR);
-    run(pitch_line, pitch_left, pitch_left + 50, NEEDLE_COLOUR);
+    int set_reset = -1;
+    run(pitch_line, pitch_left, pitch_left + 50, NEEDLE_COLOUR, set_reset);
     // 51 lines of one pixel: bit mask, latch read and write on each.
     auto column = [](int x, int top) {
         vga::mem_write_masked_run(static_cast<uint16_t>(80 * top + x / 8), 51, 80,
@@ -297,9 +304,10 @@ void EIGHTBACK(const AttitudeMatrix& M, int16_t k_unused, const AttitudeMatrix& 
     }
 
     set_reset_writes(7);
-    auto whole = [](int i, int colour) {
+    int set_reset = 7;
+    auto whole = [&set_reset](int i, int colour) {
         const int w = ROWS.half[i];
-        if (w >= 0) run(BALL_TOP + i, CENTRE_X - w, CENTRE_X + w, colour);
+        if (w >= 0) run(BALL_TOP + i, CENTRE_X - w, CENTRE_X + w, colour, set_reset);
     };
     if (first == INT_MAX) {
         for (int i = 0; i < BALL_ROWS; ++i) whole(i, ball_colour(i <= LEVEL_ROW ? k0 : k0 + 1));
@@ -320,7 +328,7 @@ void EIGHTBACK(const AttitudeMatrix& M, int16_t k_unused, const AttitudeMatrix& 
                 const int left = CENTRE_X - w, right = CENTRE_X + w;
                 auto m = [&](int x) { return std::clamp(x, left, right); };
                 auto piece = [&](int a, int b, int colour) {
-                    if (a != b) run(BALL_TOP + i, a, b, colour);
+                    if (a != b) run(BALL_TOP + i, a, b, colour, set_reset);
                 };
                 if (A.count[i] == 2) {
                     piece(left, m(A.cross1[i]), ball_colour(k));
@@ -330,7 +338,7 @@ void EIGHTBACK(const AttitudeMatrix& M, int16_t k_unused, const AttitudeMatrix& 
                     piece(left, m(A.cross1[i]), ball_colour(k));
                     piece(m(A.cross1[i]), right, ball_colour(k + 1));
                 } else {
-                    run(BALL_TOP + i, left, right, ball_colour(k));
+                    run(BALL_TOP + i, left, right, ball_colour(k), set_reset);
                 }
             }
             A.count[i] = 0;

@@ -94,48 +94,57 @@ void draw_tape(const TapeStrip& strip, int offset, TapePlace place, int& drawn)
     // and nothing else changes, so the order of the writes does not matter.
     const int top = place.bottom - (WINDOW_ROWS - 1);
     constexpr int INDEX_LINE = WINDOW_ROWS - 1 - INDEX_ROW; // lines below the top
-    auto line_offset = [&](int line, int b) { return static_cast<uint16_t>(80 * (top + line) + place.byte_column + b); };
-    if (strip.bytes_per_row == 4) {
-        // A row is one word.
-        for (int k = 0; k < WINDOW_ROWS; ++k) {
-            if (k == INDEX_ROW) continue;
-            const uint8_t* row = strip.row(offset + k);
-            const uint32_t word = row ? uint32_t{row[0]} | uint32_t{row[1]} << 8 | uint32_t{row[2]} << 16 |
-                                            uint32_t{row[3]} << 24
-                                      : 0;
-            vga::mem_write32(line_offset(WINDOW_ROWS - 1 - k, 0), word);
+    const int bytes = strip.bytes_per_row;
+    auto at = [&](int line, int b) { return static_cast<uint16_t>(80 * (top + line) + place.byte_column + b); };
+    if (bytes > 4) { // wider than the panel's strips: byte by byte
+        for (int line = 0; line < WINDOW_ROWS; ++line) {
+            if (line == INDEX_LINE) continue;
+            const uint8_t* row = strip.row(offset + WINDOW_ROWS - 1 - line);
+            for (int b = 0; b < bytes; ++b) vga::mem_write8(at(line, b), row ? row[b] : 0);
         }
-    } else {
+    }
+    // The window's bytes line by line from the top, rows outside the loaded
+    // strip blank.
+    uint8_t window[WINDOW_ROWS][4] = {};
+    if (bytes <= 4)
+        for (int line = 0; line < WINDOW_ROWS; ++line)
+            if (const uint8_t* row = strip.row(offset + WINDOW_ROWS - 1 - line))
+                for (int b = 0; b < bytes; ++b) window[line][b] = row[b];
+    if (bytes == 4) {
+        // A row is one word.
+        for (int line = 0; line < WINDOW_ROWS; ++line) {
+            if (line == INDEX_LINE) continue;
+            const uint8_t* w = window[line];
+            vga::mem_write32(at(line, 0),
+                             uint32_t{w[0]} | uint32_t{w[1]} << 8 | uint32_t{w[2]} << 16 | uint32_t{w[3]} << 24);
+        }
+    } else if (bytes < 4) {
         // Each byte column down the screen in runs of equal bytes, one call a
         // run (a tape is mostly blank).
-        for (int b = 0; b < strip.bytes_per_row; ++b) {
-            uint8_t column[WINDOW_ROWS]; // from the top line down
-            for (int k = 0; k < WINDOW_ROWS; ++k) {
-                const uint8_t* row = strip.row(offset + k);
-                column[WINDOW_ROWS - 1 - k] = row ? row[b] : 0;
-            }
+        for (int b = 0; b < bytes; ++b) {
             int from = 0;
             while (from < WINDOW_ROWS) {
                 if (from == INDEX_LINE) {
                     ++from;
                     continue;
                 }
+                const uint8_t v = window[from][b];
                 int to = from + 1;
-                while (to < WINDOW_ROWS && to != INDEX_LINE && column[to] == column[from]) ++to;
+                while (to < WINDOW_ROWS && to != INDEX_LINE && window[to][b] == v) ++to;
                 if (to - from == 1)
-                    vga::mem_write8(line_offset(from, b), column[from]);
+                    vga::mem_write8(at(from, b), v);
                 else
-                    vga::mem_write_run(line_offset(from, b), to - from, 80, column[from]);
+                    vga::mem_write_run(at(from, b), to - from, 80, v);
                 from = to;
             }
         }
     }
     // The index line: planes 0 and 1 clear, 2 and 3 set (colour 12).
-    const uint16_t at = static_cast<uint16_t>(80 * (place.bottom - INDEX_ROW) + place.byte_column);
+    const uint16_t index_at = at(INDEX_LINE, 0);
     seq(0x02, 0x03);
-    vga::mem_fill8(at, 0x00, strip.bytes_per_row);
+    vga::mem_fill8(index_at, 0x00, bytes);
     seq(0x02, 0x0C);
-    vga::mem_fill8(at, 0xFF, strip.bytes_per_row);
+    vga::mem_fill8(index_at, 0xFF, bytes);
     seq(0x02, 0x0F);
 }
 

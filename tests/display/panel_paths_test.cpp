@@ -139,9 +139,11 @@ TEST_F(PanelPaths, TapesDrawAsTheBytePathDoes)
     for (int trial = 0; trial < 60; ++trial) {
         scramble(rng);
         const int rows = 60 + static_cast<int>(rng() % 400); // some shorter than the window
-        const TapeStrip alt = random_strip(rng, 4, rows), eas = random_strip(rng, 3, rows),
-                        acc = random_strip(rng, 3, rows), hdt = random_strip(rng, 3, rows),
-                        mach = random_strip(rng, 4, rows);
+        // The panel's widths, and now and then others.
+        auto width = [&](int usual) { return trial % 6 == 5 ? 1 + static_cast<int>(rng() % 6) : usual; };
+        const TapeStrip alt = random_strip(rng, width(4), rows), eas = random_strip(rng, width(3), rows),
+                        acc = random_strip(rng, width(3), rows), hdt = random_strip(rng, width(3), rows),
+                        mach = random_strip(rng, width(4), rows);
         auto offset = [&] { return static_cast<int16_t>(static_cast<int>(rng() % (rows + 200)) - 100); };
         const int16_t o[5] = {offset(), offset(), offset(), offset(), offset()};
         reset_tapes();
