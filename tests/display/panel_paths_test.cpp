@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "display/adi.h"
+#include "display/crt_draw.h"
+#include "display/crt_pages.h"
 #include "display/hsi.h"
 #include "display/planar_text.h"
 #include "display/tapes.h"
@@ -696,6 +698,51 @@ TEST_F(PanelPaths, TextAndPictureRecordsWriteAsTheBytePathDoes)
                                       }))
             << "record of " << count << " at " << start;
         EXPECT_EQ(fast_offset, ref_offset);
+    }
+}
+
+TEST_F(PanelPaths, CrtCirclesDrawAsTheBytePathDoes)
+{
+    for (int trial = 0; trial < 40; ++trial) {
+        scramble(rng);
+        int16_t x = static_cast<int16_t>(static_cast<int>(rng() % 400) - 100),
+                y = static_cast<int16_t>(static_cast<int>(rng() % 400) - 100),
+                r = static_cast<int16_t>(rng() % 200), colour = static_cast<int16_t>(rng() % 16);
+        const int cx = x, cy = y, radius = r, col = colour;
+        // Where the page's circle may set pixels: the plot window's lines and
+        // its byte columns 1 to 21, as the page clips them.
+        auto pixel = [](int64_t px, int64_t py) {
+            if (py < crt::PLOT_Y1 || py > crt::PLOT_Y2 || px < crt::PLOT_X1 || px > crt::CIRCLE_X2) return;
+            masked_byte(static_cast<uint16_t>(80 * py + (px >> 3)), static_cast<uint8_t>(0x80 >> (px & 7)));
+        };
+        EXPECT_TRUE(same_as_byte_path([&] { DCIRCLE(x, y, r, colour); },
+                                      [&] {
+                                          vga::outpw(vga::PORT_SEQ_INDEX, 0x0F02);
+                                          gc(0x00, static_cast<uint8_t>(col & 0x0F));
+                                          gc(0x01, 0x0F);
+                                          gc(0x04, 0x03);
+                                          gc(0x03, 0x00);
+                                          gc(0x05, 0x00);
+                                          int64_t px = 0, py = radius, d = 3 - 2 * int64_t(radius);
+                                          do {
+                                              for (int m = 0; m < 8; ++m) {
+                                                  const int64_t a = m & 4 ? py : px, b = m & 4 ? px : py;
+                                                  pixel(cx + (m & 1 ? -a : a), cy + (m & 2 ? -b : b));
+                                              }
+                                              if (d < 0) {
+                                                  d += 4 * px + 6;
+                                              } else {
+                                                  d += 4 * (px - py) + 10;
+                                                  --py;
+                                              }
+                                              ++px;
+                                          } while (px < py);
+                                          gc(0x00, 0x00);
+                                          gc(0x01, 0x00);
+                                          gc(0x03, 0x00);
+                                          gc(0x08, 0xFF);
+                                      }))
+            << "circle at " << cx << "," << cy << " radius " << radius;
     }
 }
 
