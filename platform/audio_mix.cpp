@@ -100,20 +100,15 @@ namespace mix {
 int16_t sample_of(double level)
 {
     // std::lround (halves away from zero) then held to 16 bits, without the
-    // library call: below 2^52 the truncation and the fraction left are exact.
+    // library call and without branches on the level (its fraction is as
+    // good as random): held first, which rounding inside the range keeps;
+    // below 2^52 the truncation and the fraction left are exact.
     if (!(level == level))
         return -32768; // what lround's out-of-range result is held to
-    if (level >= 32767.0)
-        return 32767;
-    if (level <= -32768.0)
-        return -32768;
-    const long whole = static_cast<long>(level);
-    const double rest = level - static_cast<double>(whole);
-    if (rest >= 0.5)
-        return static_cast<int16_t>(whole + 1);
-    if (rest <= -0.5)
-        return static_cast<int16_t>(whole - 1);
-    return static_cast<int16_t>(whole);
+    const double held = std::min(std::max(level, -32768.0), 32767.0);
+    const long whole = static_cast<long>(held);
+    const double rest = held - static_cast<double>(whole);
+    return static_cast<int16_t>(whole + static_cast<long>(rest >= 0.5) - static_cast<long>(rest <= -0.5));
 }
 
 } // namespace mix
