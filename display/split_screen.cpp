@@ -1,8 +1,6 @@
 // Split screen, page flipping, page clears and display blanking.
 #include "display/screen.h"
 
-#include <cstddef>
-
 #include "platform/present.h"
 #include "platform/vga.h"
 
@@ -160,23 +158,18 @@ void SCREENON()
     sequencer_bit(SCREEN_OFF_BIT, false);
 }
 
-namespace {
-
-// Constant-initialised: no guard to test on every call.
-constexpr ColumnTables make_column_tables()
+const ColumnTables& column_tables()
 {
-    ColumnTables t{};
-    for (int x = 0; x < 640; ++x) {
-        const int bit = x % 8;
-        t.byte_column[static_cast<size_t>(x)] = static_cast<uint16_t>(x / 8);
-        t.left_mask[static_cast<size_t>(x)] = static_cast<uint8_t>(0xFF >> bit);
-        t.right_mask[static_cast<size_t>(x)] = static_cast<uint8_t>(0xFF << (7 - bit));
-        t.pixel_mask[static_cast<size_t>(x)] = static_cast<uint8_t>(0x80 >> bit);
-    }
-    return t;
+    static const ColumnTables tables = [] {
+        ColumnTables t{};
+        for (int x = 0; x < 640; ++x) {
+            const int bit = x % 8;
+            t.byte_column[x] = static_cast<uint16_t>(x / 8);
+            t.left_mask[x] = static_cast<uint8_t>(0xFF >> bit);
+            t.right_mask[x] = static_cast<uint8_t>(0xFF << (7 - bit));
+            t.pixel_mask[x] = static_cast<uint8_t>(0x80 >> bit);
+        }
+        return t;
+    }();
+    return tables;
 }
-constinit const ColumnTables COLUMN_TABLES = make_column_tables();
-
-} // namespace
-
-const ColumnTables& column_tables() { return COLUMN_TABLES; }
