@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "display/panel.h"
@@ -109,7 +110,7 @@ void draw_tape(const TapeStrip& strip, int offset, TapePlace place, int& drawn)
     if (bytes <= 4)
         for (int line = 0; line < WINDOW_ROWS; ++line)
             if (const uint8_t* row = strip.row(offset + WINDOW_ROWS - 1 - line))
-                for (int b = 0; b < bytes; ++b) window[line][b] = row[b];
+                std::memcpy(window[line], row, static_cast<size_t>(bytes));
     if (bytes == 4) {
         // A row is one word.
         for (int line = 0; line < WINDOW_ROWS; ++line) {
