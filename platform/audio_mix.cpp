@@ -212,7 +212,19 @@ void audio_pump()
     // The cursor is only read for positions inside the block.
     VoiceCursor cursor(v.active ? std::max(m.written, v.start) - v.start : 0, v.active ? uint64_t(v.rate) : 0,
                        uint64_t(device_rate));
-    const bool any_tones = !m.tones.empty();
+    if (m.tones.empty()) {
+        // The block alone: silence (the zeroed scratch) outside it, and a
+        // level of the block's sample alone (0.0 + x rounds as x) inside.
+        const uint64_t from = std::clamp(voice_from, m.written, m.written + n) - m.written;
+        const uint64_t to = std::clamp(voice_to, m.written, m.written + n) - m.written;
+        for (uint64_t k = from; k < to; ++k) {
+            out[k] = sample_of(voice_level(cursor));
+            cursor.next();
+        }
+        host().audio_write(m.scratch.data(), n);
+        m.written += n;
+        return;
+    }
     for (size_t k = 0; k < n; ++k) {
         uint64_t p = m.written + k;
         double level = 0.0;
@@ -220,13 +232,12 @@ void audio_pump()
             level += voice_level(cursor);
             cursor.next();
         }
-        if (any_tones)
-            for (const Tone& t : m.tones) {
-                if (t.start > p)
-                    break;
-                if (p < t.end)
-                    level += tone_level(t, p, device_rate);
-            }
+        for (const Tone& t : m.tones) {
+            if (t.start > p)
+                break;
+            if (p < t.end)
+                level += tone_level(t, p, device_rate);
+        }
         out[k] = sample_of(level);
     }
     host().audio_write(m.scratch.data(), n);
