@@ -72,12 +72,24 @@ void draw_line(long long x1, long long y1, long long x2, long long y2, int colou
         lo = std::max(lo, m0 - m_max);
         hi = std::min(hi, m0);
     }
+    if (lo > hi) return;
+    // minor = (2 i minor_len + n) / (2 n), stepped: the numerator grows by
+    // 2 minor_len <= 2 n a pixel, so the quotient by at most one (no
+    // division a pixel).
+    const long long den = 2 * std::max(n, 1LL), step = n == 0 ? 0 : 2 * minor_len;
+    const long long start = n == 0 ? 0 : 2 * lo * minor_len + n;
+    long long minor = start / den, rest = start % den;
     for (long long i = lo; i <= hi; ++i) {
-        if (style != 0xFFFF && !((style >> (15 - (i & 15))) & 1)) continue;
-        const long long minor = n == 0 ? 0 : (2 * i * minor_len + n) / (2 * n);
-        const long long x = x_major ? x1 + sx * i : x1 + sx * minor;
-        const long long y = x_major ? y1 + sy * minor : y1 + sy * i;
-        plot(x, y, colour);
+        if (style == 0xFFFF || ((style >> (15 - (i & 15))) & 1)) {
+            const long long x = x_major ? x1 + sx * i : x1 + sx * minor;
+            const long long y = x_major ? y1 + sy * minor : y1 + sy * i;
+            plot(x, y, colour);
+        }
+        rest += step;
+        if (rest >= den) {
+            rest -= den;
+            ++minor;
+        }
     }
 }
 
