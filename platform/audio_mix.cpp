@@ -74,7 +74,7 @@ struct VoiceCursor {
 
 // Voice sample at the cursor (inside the block), linearly interpolated
 // between the block's samples, as a 16-bit level.
-double voice_level(const VoiceCursor& at)
+[[gnu::always_inline]] inline double voice_level(const VoiceCursor& at)
 {
     const Voice& v = m.voice;
     size_t i = size_t(at.index);
