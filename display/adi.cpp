@@ -85,21 +85,22 @@ struct AdiState {
 AdiState A;
 
 // A horizontal run x1..x2 (both ends) of line y in colour, set/reset through
-// the bit mask; set/reset is left enabled.
-void run(int y, int x1, int x2, int colour)
+// the bit mask; set/reset is left enabled. Every byte is a bit mask, a latch
+// read and a write; with set/reset on every plane and the function "replace"
+// an inner byte's latches make no difference, so the span goes in one call.
+// set_reset: the colour the set/reset register holds, -1 unknown; the write
+// is left out when it would not change it (the span call sets the index
+// register the write would have left).
+void run(int y, int x1, int x2, int colour, int& set_reset)
 {
     if (x1 > x2) std::swap(x1, x2);
-    gc(0x00, static_cast<uint8_t>(colour));
-    const int b1 = x1 / 8, b2 = x2 / 8;
-    for (int b = b1; b <= b2; ++b) {
-        uint8_t mask = 0xFF;
-        if (b == b1) mask &= static_cast<uint8_t>(0xFF >> (x1 % 8));
-        if (b == b2) mask &= static_cast<uint8_t>(0xFF << (7 - x2 % 8));
-        gc(0x08, mask);
-        const uint16_t at = static_cast<uint16_t>(80 * y + b);
-        vga::mem_read8(at);
-        vga::mem_write8(at, 0xFF);
+    if (colour != set_reset) {
+        gc(0x00, static_cast<uint8_t>(colour));
+        set_reset = colour;
     }
+    const int b1 = x1 / 8, b2 = x2 / 8;
+    vga::mem_fill_span(static_cast<uint16_t>(80 * y + b1), b2 - b1 + 1, static_cast<uint8_t>(0xFF >> (x1 % 8)),
+                       static_cast<uint8_t>(0xFF << (7 - x2 % 8)), 0xFF);
 }
 
 void set_reset_writes(int colour)
@@ -122,13 +123,28 @@ void save_column(SavedColumn& s, int byte_column, int top)
     }
 }
 
+// The saved bytes go back plane by plane with plain writes; a plane's runs of
+// equal bytes down the column (the ball's colours) go in one call each.
 void restore_column(const SavedColumn& s)
 {
     for (int p = 0; p < 4; ++p) {
         seq(0x02, static_cast<uint8_t>(1 << p));
-        for (int l = 0; l < SAVED_LINES; ++l)
-            vga::mem_write8(static_cast<uint16_t>(80 * (s.top + l) + s.byte_column), s.bytes[p][l]);
+        const uint8_t* bytes = s.bytes[p];
+        int from = 0;
+        while (from < SAVED_LINES) {
+            int to = from + 1;
+            while (to < SAVED_LINES && bytes[to] == bytes[from]) ++to;
+            vga::mem_write_run(static_cast<uint16_t>(80 * (s.top + from) + s.byte_column), to - from, 80,
+                               bytes[from]);
+            from = to;
+        }
     }
+}
+
+// Bytes b..b+3 of a saved row as the word written (low byte first).
+uint32_t row_word(const uint8_t* b)
+{
+    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
 }
 
 int floor_held(float x, int lo, int hi)
@@ -208,14 +224,12 @@ void ERRORS(int16_t r, int16_t y, int16_t p)
     gc(0x04, 0x00);
 
     set_reset_writes(NEEDLE_COLOUR);
-    run(pitch_line, pitch_left, pitch_left + 50, NEEDLE_COLOUR);
+    int set_reset = -1;
+    run(pitch_line, pitch_left, pitch_left + 50, NEEDLE_COLOUR, set_reset);
+    // 51 lines of one pixel: bit mask, latch read and write on each.
     auto column = [](int x, int top) {
-        gc(0x08, static_cast<uint8_t>(0x80 >> (x % 8)));
-        for (int l = top; l <= top + 50; ++l) {
-            const uint16_t at = static_cast<uint16_t>(80 * l + x / 8);
-            vga::mem_read8(at);
-            vga::mem_write8(at, 0xFF);
-        }
+        vga::mem_write_masked_run(static_cast<uint16_t>(80 * top + x / 8), 51, 80,
+                                  static_cast<uint8_t>(0x80 >> (x % 8)), 0xFF);
     };
     column(yaw_x, yaw_top);
     column(roll_x, roll_top);
@@ -230,11 +244,12 @@ void RESTORB()
     gc(0x01, 0x00);
     restore_column(A.roll_saved);
     restore_column(A.yaw_saved);
+    static_assert(PITCH_SAVE_BYTES == 8);
     for (int p = 0; p < 4; ++p) {
         seq(0x02, static_cast<uint8_t>(1 << p));
-        for (int b = 0; b < PITCH_SAVE_BYTES; ++b)
-            vga::mem_write8(static_cast<uint16_t>(80 * A.pitch_saved.line + PITCH_SAVE_BYTE + b),
-                            A.pitch_saved.bytes[p][b]);
+        const uint16_t at = static_cast<uint16_t>(80 * A.pitch_saved.line + PITCH_SAVE_BYTE);
+        vga::mem_write32(at, row_word(A.pitch_saved.bytes[p]));
+        vga::mem_write32(static_cast<uint16_t>(at + 4), row_word(A.pitch_saved.bytes[p] + 4));
     }
     GRESET();
 }
@@ -289,9 +304,10 @@ void EIGHTBACK(const AttitudeMatrix& M, int16_t k_unused, const AttitudeMatrix& 
     }
 
     set_reset_writes(7);
-    auto whole = [](int i, int colour) {
+    int set_reset = 7;
+    auto whole = [&set_reset](int i, int colour) {
         const int w = ROWS.half[i];
-        if (w >= 0) run(BALL_TOP + i, CENTRE_X - w, CENTRE_X + w, colour);
+        if (w >= 0) run(BALL_TOP + i, CENTRE_X - w, CENTRE_X + w, colour, set_reset);
     };
     if (first == INT_MAX) {
         for (int i = 0; i < BALL_ROWS; ++i) whole(i, ball_colour(i <= LEVEL_ROW ? k0 : k0 + 1));
@@ -312,7 +328,7 @@ void EIGHTBACK(const AttitudeMatrix& M, int16_t k_unused, const AttitudeMatrix& 
                 const int left = CENTRE_X - w, right = CENTRE_X + w;
                 auto m = [&](int x) { return std::clamp(x, left, right); };
                 auto piece = [&](int a, int b, int colour) {
-                    if (a != b) run(BALL_TOP + i, a, b, colour);
+                    if (a != b) run(BALL_TOP + i, a, b, colour, set_reset);
                 };
                 if (A.count[i] == 2) {
                     piece(left, m(A.cross1[i]), ball_colour(k));
@@ -322,7 +338,7 @@ void EIGHTBACK(const AttitudeMatrix& M, int16_t k_unused, const AttitudeMatrix& 
                     piece(left, m(A.cross1[i]), ball_colour(k));
                     piece(m(A.cross1[i]), right, ball_colour(k + 1));
                 } else {
-                    run(BALL_TOP + i, left, right, ball_colour(k));
+                    run(BALL_TOP + i, left, right, ball_colour(k), set_reset);
                 }
             }
             A.count[i] = 0;
@@ -336,10 +352,7 @@ void EIGHTBACK(const AttitudeMatrix& M, int16_t k_unused, const AttitudeMatrix& 
     for (int r = 0; r < 9; ++r)
         for (int b = 0; b < 8; ++b) {
             if (!SYMBOL[r][b]) continue;
-            gc(0x08, SYMBOL[r][b]);
-            const uint16_t at = static_cast<uint16_t>(80 * (SYMBOL_LINE + r) + SYMBOL_BYTE + b);
-            vga::mem_read8(at);
-            vga::mem_write8(at, 0xFF);
+            vga::mem_write_masked(static_cast<uint16_t>(80 * (SYMBOL_LINE + r) + SYMBOL_BYTE + b), SYMBOL[r][b], 0xFF);
         }
     GRESET4();
 }

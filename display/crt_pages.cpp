@@ -37,10 +37,8 @@ void circle_pixel(int64_t x, int64_t y)
     if (y < PLOT_Y1 || y > PLOT_Y2 || x < PLOT_X1 || x > CIRCLE_X2)
         return;
     const auto xi = static_cast<int>(x);
-    const auto offset = static_cast<uint16_t>(80 * y + (xi >> 3));
-    gc(0x08, static_cast<uint8_t>(0x80 >> (xi & 7)));
-    (void)vga::mem_read8(offset); // the latches keep the byte's other pixels
-    vga::mem_write8(offset, 0xFF);
+    // Bit mask, latch read (the latches keep the byte's other pixels), write.
+    vga::mem_write_masked(static_cast<uint16_t>(80 * y + (xi >> 3)), static_cast<uint8_t>(0x80 >> (xi & 7)), 0xFF);
 }
 
 // Shortest and longest distance from (cx, cy) to the circle window's pixels.

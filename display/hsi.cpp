@@ -158,6 +158,24 @@ void reset_hsi() { H = HsiState{}; }
 
 void HSIEXEC(int16_t h, std::string_view readout1, int16_t g, std::string_view readout2)
 {
+    const CardStep step = card_step(h);
+    const bool card_moved = step.ring != H.ring_drawn && H.n > 0;
+    const std::string_view texts[2] = {readout1, readout2};
+    std::array<std::array<char, 4>, 2> shown{};
+    bool readout_changed[2] = {false, false};
+    for (int k = 0; k < 2; ++k) {
+        for (size_t c = 0; c < 4 && c < texts[k].size(); ++c) shown[static_cast<size_t>(k)][c] = texts[k][c];
+        readout_changed[k] = shown[static_cast<size_t>(k)] != H.readouts[static_cast<size_t>(k)];
+    }
+    const int gl = std::clamp<int>(g, -GLIDE_LIMIT, GLIDE_LIMIT);
+    // With nothing to redraw, the register writes before and between the
+    // drawings set the same registers to the same values as the reset at the
+    // end, which alone leaves the card as all of them would.
+    if (!card_moved && !readout_changed[0] && !readout_changed[1] && gl == H.glide) {
+        GRESETO();
+        return;
+    }
+
     gc(0x08, 0xFF);
     gc(0x05, 0x00);
     gc(0x04, 0x00);
@@ -165,14 +183,14 @@ void HSIEXEC(int16_t h, std::string_view readout1, int16_t g, std::string_view r
     gc(0x01, 0x00);
     seq(0x02, 0x0F);
 
-    const CardStep step = card_step(h);
-    if (step.ring != H.ring_drawn && H.n > 0) {
+    if (card_moved) {
         H.ring_drawn = step.ring;
+        // The old labels cleared (plain writes of 0: their order does not
+        // matter), a byte column of a label at a time.
         if (H.labels_drawn)
             for (int j = 0; j < 12; ++j) {
                 const uint16_t at = H.ring_byte[static_cast<size_t>((H.labels_ring + 12 * j) % RING)];
-                for (int r = 0; r < 16; ++r)
-                    for (int b = 0; b < 3; ++b) vga::mem_write8(static_cast<uint16_t>(at + 80 * r + b), 0);
+                for (int b = 0; b < 3; ++b) vga::mem_write_run(static_cast<uint16_t>(at + b), 16, 80, 0);
             }
         int start = step.phase * H.n;
         if (start > H.eleven_n) start = 0;
@@ -201,43 +219,35 @@ void HSIEXEC(int16_t h, std::string_view readout1, int16_t g, std::string_view r
     }
 
     // Readouts: colour-8 digits on a colour-15 field.
-    const std::string_view texts[2] = {readout1, readout2};
     for (int k = 0; k < 2; ++k) {
-        std::array<char, 4> t{};
-        for (size_t c = 0; c < 4 && c < texts[k].size(); ++c) t[c] = texts[k][c];
-        if (t == H.readouts[static_cast<size_t>(k)]) continue;
+        if (!readout_changed[k]) continue;
+        const std::array<char, 4>& t = shown[static_cast<size_t>(k)];
         H.readouts[static_cast<size_t>(k)] = t;
         gc(0x01, 0x0F);
         gc(0x00, 0x0F);
         gc(0x08, 0xFF);
+        // Set/reset on every plane through a full bit mask: a line of the
+        // field is one span (each byte's latch read as before).
         for (int l = 0; l < 12; ++l)
-            for (int b = 0; b < 4; ++b) {
-                const uint16_t o = static_cast<uint16_t>(80 * (READOUT_LINE + l) + READOUT_BYTE[k] + b);
-                vga::mem_read8(o);
-                vga::mem_write8(o, 0xFF);
-            }
+            vga::mem_fill_span(static_cast<uint16_t>(80 * (READOUT_LINE + l) + READOUT_BYTE[k]), 4, 0xFF, 0xFF, 0xFF);
         gc(0x00, 0x08);
         for (int c = 0; c < 4; ++c) {
             const int digit = t[static_cast<size_t>(c)] - '0';
             if (digit < 0 || digit > 9) continue; // the font has digits only
             for (int l = 0; l < 12; ++l) {
                 if (!DIGITS[digit][l]) continue;
-                gc(0x08, DIGITS[digit][l]);
-                const uint16_t o = static_cast<uint16_t>(80 * (READOUT_LINE + l) + READOUT_BYTE[k] + c);
-                vga::mem_read8(o);
-                vga::mem_write8(o, 0xFF);
+                vga::mem_write_masked(static_cast<uint16_t>(80 * (READOUT_LINE + l) + READOUT_BYTE[k] + c),
+                                      DIGITS[digit][l], 0xFF);
             }
         }
     }
     gc(0x08, 0xFF);
     gc(0x01, 0x00);
 
-    const int gl = std::clamp<int>(g, -GLIDE_LIMIT, GLIDE_LIMIT);
     if (gl != H.glide) {
         H.glide = gl;
         seq(0x02, 0x0C);
-        if (H.glide_offset != NONE)
-            for (int l = 0; l < 7; ++l) vga::mem_write8(static_cast<uint16_t>(H.glide_offset + 80 * l), 0);
+        if (H.glide_offset != NONE) vga::mem_write_run(static_cast<uint16_t>(H.glide_offset), 7, 80, 0);
         H.glide_offset = 80 * (160 + gl) + 77;
         for (int l = 0; l < 7; ++l)
             vga::mem_write8(static_cast<uint16_t>(H.glide_offset + 80 * l), GLIDE_POINTER[l]);

@@ -24,12 +24,6 @@ struct TextStyle {
 constexpr TextStyle PANEL_TEXT = {10, 0xFF00, 6};
 constexpr TextStyle CONSOLE_TEXT = {12, 0xFE00, 8};
 
-// Read to load the latches, then write: only the bit-mask pixels change.
-void merge(uint16_t offset, uint8_t value)
-{
-    (void)vga::mem_read8(offset);
-    vga::mem_write8(offset, value);
-}
 
 void draw_text(const TextStyle& style, int x, int y, std::string_view font,
                std::string_view text, int length)
@@ -57,10 +51,10 @@ void draw_text(const TextStyle& style, int x, int y, std::string_view font,
             for (int r = 0; r < style.rows; ++r) {
                 const uint8_t g = static_cast<uint8_t>(font[glyph + r]);
                 const uint16_t bits = static_cast<uint16_t>((g << 8) >> shift);
-                gc(0x08, mask_lo);
-                merge(static_cast<uint16_t>(row + 1), static_cast<uint8_t>(bits & 0xFF));
-                gc(0x08, mask_hi);
-                merge(row, static_cast<uint8_t>(bits >> 8));
+                // Bit mask, a read to load the latches, then the write: only
+                // the bit-mask pixels change.
+                vga::mem_write_masked(static_cast<uint16_t>(row + 1), mask_lo, static_cast<uint8_t>(bits & 0xFF));
+                vga::mem_write_masked(row, mask_hi, static_cast<uint8_t>(bits >> 8));
                 row = static_cast<uint16_t>(row + 80);
             }
         }
@@ -104,7 +98,13 @@ void RITE(std::span<const uint8_t> source, int count, int advance, uint16_t& off
     for (int p = 0; p < 4; ++p) {
         seq(0x02, static_cast<uint8_t>(1 << p));
         const uint8_t* bytes = source.data() + static_cast<size_t>(p) * count;
-        for (int i = 0; i < count; ++i)
+        // Four bytes a word, low byte first, as successive byte writes.
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            vga::mem_write32(static_cast<uint16_t>(offset + i),
+                             uint32_t{bytes[i]} | uint32_t{bytes[i + 1]} << 8 | uint32_t{bytes[i + 2]} << 16 |
+                                 uint32_t{bytes[i + 3]} << 24);
+        for (; i < count; ++i)
             vga::mem_write8(static_cast<uint16_t>(offset + i), bytes[i]);
     }
     offset = static_cast<uint16_t>(offset + advance);

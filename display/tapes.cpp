@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "display/panel.h"
@@ -90,19 +91,61 @@ void draw_tape(const TapeStrip& strip, int offset, TapePlace place, int& drawn)
     gc(0x05, 0x00);
     gc(0x03, 0x00);
     gc(0x01, 0x00);
-    for (int k = 0; k < WINDOW_ROWS; ++k) {
-        if (k == INDEX_ROW) continue;
-        const uint8_t* row = strip.row(offset + k);
-        const uint16_t at = static_cast<uint16_t>(80 * (place.bottom - k) + place.byte_column);
-        for (int b = 0; b < strip.bytes_per_row; ++b)
-            vga::mem_write8(static_cast<uint16_t>(at + b), row ? row[b] : 0);
+    // Plain writes: every byte of the window takes the value written to it
+    // and nothing else changes, so the order of the writes does not matter.
+    const int top = place.bottom - (WINDOW_ROWS - 1);
+    constexpr int INDEX_LINE = WINDOW_ROWS - 1 - INDEX_ROW; // lines below the top
+    const int bytes = strip.bytes_per_row;
+    auto at = [&](int line, int b) { return static_cast<uint16_t>(80 * (top + line) + place.byte_column + b); };
+    if (bytes > 4) { // wider than the panel's strips: byte by byte
+        for (int line = 0; line < WINDOW_ROWS; ++line) {
+            if (line == INDEX_LINE) continue;
+            const uint8_t* row = strip.row(offset + WINDOW_ROWS - 1 - line);
+            for (int b = 0; b < bytes; ++b) vga::mem_write8(at(line, b), row ? row[b] : 0);
+        }
+    }
+    // The window's bytes line by line from the top, rows outside the loaded
+    // strip blank.
+    uint8_t window[WINDOW_ROWS][4] = {};
+    if (bytes <= 4)
+        for (int line = 0; line < WINDOW_ROWS; ++line)
+            if (const uint8_t* row = strip.row(offset + WINDOW_ROWS - 1 - line))
+                std::memcpy(window[line], row, static_cast<size_t>(bytes));
+    if (bytes == 4) {
+        // A row is one word.
+        for (int line = 0; line < WINDOW_ROWS; ++line) {
+            if (line == INDEX_LINE) continue;
+            const uint8_t* w = window[line];
+            vga::mem_write32(at(line, 0),
+                             uint32_t{w[0]} | uint32_t{w[1]} << 8 | uint32_t{w[2]} << 16 | uint32_t{w[3]} << 24);
+        }
+    } else if (bytes < 4) {
+        // Each byte column down the screen in runs of equal bytes, one call a
+        // run (a tape is mostly blank).
+        for (int b = 0; b < bytes; ++b) {
+            int from = 0;
+            while (from < WINDOW_ROWS) {
+                if (from == INDEX_LINE) {
+                    ++from;
+                    continue;
+                }
+                const uint8_t v = window[from][b];
+                int to = from + 1;
+                while (to < WINDOW_ROWS && to != INDEX_LINE && window[to][b] == v) ++to;
+                if (to - from == 1)
+                    vga::mem_write8(at(from, b), v);
+                else
+                    vga::mem_write_run(at(from, b), to - from, 80, v);
+                from = to;
+            }
+        }
     }
     // The index line: planes 0 and 1 clear, 2 and 3 set (colour 12).
-    const uint16_t at = static_cast<uint16_t>(80 * (place.bottom - INDEX_ROW) + place.byte_column);
+    const uint16_t index_at = at(INDEX_LINE, 0);
     seq(0x02, 0x03);
-    for (int b = 0; b < strip.bytes_per_row; ++b) vga::mem_write8(static_cast<uint16_t>(at + b), 0x00);
+    vga::mem_fill8(index_at, 0x00, bytes);
     seq(0x02, 0x0C);
-    for (int b = 0; b < strip.bytes_per_row; ++b) vga::mem_write8(static_cast<uint16_t>(at + b), 0xFF);
+    vga::mem_fill8(index_at, 0xFF, bytes);
     seq(0x02, 0x0F);
 }
 
@@ -133,7 +176,8 @@ void plain_writes()
 
 TapeWindow airspeed_window(float keas)
 {
-    const float e = std::clamp(keas, 0.0f, 400.0f);
+    // A value that is not a number is shown as the tape's low end.
+    const float e = keas == keas ? std::clamp(keas, 0.0f, 400.0f) : 0.0f;
     const float u = 400.0f - e;
     TapeWindow w;
     w.band = static_cast<int>(INT(u * 0.04f)) + 2;
@@ -146,7 +190,7 @@ TapeWindow airspeed_window(float keas)
 
 TapeWindow rate_window(float descent_rate)
 {
-    const float h = std::clamp(descent_rate, -2500.0f, 2500.0f);
+    const float h = descent_rate == descent_rate ? std::clamp(descent_rate, -2500.0f, 2500.0f) : -2500.0f;
     int n = 0;
     float base = 0, rows_per = 0;
     if (h >= 100.0f) {
@@ -345,8 +389,7 @@ void draw_band_pointer(int line, int band_bytes, int slot, int x)
     plain_writes();
     seq(0x02, 0x0F);
     for (int l = 0; l < 8; ++l)
-        for (int b = -1; b <= band_bytes; ++b)
-            vga::mem_write8(static_cast<uint16_t>(80 * (line + l) + BAND_BYTE + b), 0);
+        vga::mem_fill8(static_cast<uint16_t>(80 * (line + l) + BAND_BYTE - 1), 0, band_bytes + 2);
     const int byte = x / 8, bit = x % 8;
     auto put = [&](const uint16_t (&layer)[2][8], uint8_t planes) {
         seq(0x02, planes);
@@ -361,9 +404,9 @@ void draw_band_pointer(int line, int band_bytes, int slot, int x)
                 v = static_cast<uint16_t>(w << (8 - bit));
                 at = byte;
             }
+            // The pattern's left byte (its high byte) first on the screen.
             const uint16_t o = static_cast<uint16_t>(80 * (line + l) + BAND_BYTE + at);
-            vga::mem_write8(o, static_cast<uint8_t>(v >> 8));
-            vga::mem_write8(static_cast<uint16_t>(o + 1), static_cast<uint8_t>(v & 0xFF));
+            vga::mem_write16(o, static_cast<uint16_t>((v >> 8) | ((v & 0xFF) << 8)));
         }
     };
     put(BAND_LAYER1, 0x0F);
@@ -375,7 +418,7 @@ void draw_column_pointer(int byte_column, int old_top, int new_top)
 {
     plain_writes();
     seq(0x02, 0x0F);
-    for (int l = 0; l < 8; ++l) vga::mem_write8(static_cast<uint16_t>(80 * (old_top + l) + byte_column), 0);
+    vga::mem_write_run(static_cast<uint16_t>(80 * old_top + byte_column), 8, 80, 0);
     for (int l = 0; l < 8; ++l) vga::mem_write8(static_cast<uint16_t>(80 * (new_top + l) + byte_column), COLUMN_LAYER1[l]);
     seq(0x02, 0x07);
     for (int l = 0; l < 8; ++l) vga::mem_write8(static_cast<uint16_t>(80 * (new_top + l) + byte_column), COLUMN_LAYER2[l]);

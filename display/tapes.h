@@ -52,7 +52,8 @@ struct TapeWindow {
 // The windows for the values, as the tapes are laid out. Values beyond a
 // tape are held at its end: airspeed 0 to 400 kt, altitude rate +-2500 ft/s,
 // altitude at most the first band's top; the acceleration and Mach windows
-// stay inside their strips.
+// stay inside their strips. A value that is not a number is held at the
+// tape's low end.
 TapeWindow airspeed_window(float keas);
 TapeWindow rate_window(float descent_rate);
 TapeWindow acceleration_window(float accel);

@@ -50,14 +50,35 @@ uint64_t played()
     return queued >= m.written ? 0 : m.written - queued;
 }
 
-// Voice sample at device position p (inside the block), linearly
-// interpolated between the block's samples, as a 16-bit level.
-double voice_level(uint64_t p, int64_t device_rate)
+// The voice block's read position at a device position: sample index and the
+// remainder of p * block rate / device rate, stepped without a division.
+struct VoiceCursor {
+    uint64_t index = 0, rem = 0;
+    uint64_t step_index = 0, step_rem = 0, device_rate = 1;
+
+    VoiceCursor(uint64_t p, uint64_t block_rate, uint64_t device)
+        : index(p * block_rate / device), rem(p * block_rate % device), step_index(block_rate / device),
+          step_rem(block_rate % device), device_rate(device)
+    {
+    }
+    void next()
+    {
+        index += step_index;
+        rem += step_rem;
+        if (rem >= device_rate) {
+            rem -= device_rate;
+            ++index;
+        }
+    }
+};
+
+// Voice sample at the cursor (inside the block), linearly interpolated
+// between the block's samples, as a 16-bit level.
+[[gnu::always_inline]] inline double voice_level(const VoiceCursor& at)
 {
     const Voice& v = m.voice;
-    uint64_t num = p * uint64_t(v.rate);
-    size_t i = size_t(num / uint64_t(device_rate));
-    double frac = double(num % uint64_t(device_rate)) / double(device_rate);
+    size_t i = size_t(at.index);
+    double frac = double(at.rem) / double(at.device_rate);
     size_t last = v.samples.size() - 1;
     double s0 = v.samples[std::min(i, last)];
     double s1 = v.samples[std::min(i + 1, last)];
@@ -71,6 +92,30 @@ int tone_level(const Tone& t, uint64_t p, int device_rate)
     double cycles = double(p - t.start) * t.frequency / device_rate;
     return cycles - std::floor(cycles) < 0.5 ? TONE_LEVEL : -TONE_LEVEL;
 }
+
+} // namespace
+
+namespace mix {
+
+int16_t sample_of(double level)
+{
+    // std::lround (halves away from zero) then held to 16 bits, without the
+    // library call and without branches on the level (its fraction is as
+    // good as random): held first, which rounding inside the range keeps;
+    // below 2^52 the truncation and the fraction left are exact.
+    if (!(level == level))
+        return -32768; // what lround's out-of-range result is held to
+    const double held = std::min(std::max(level, -32768.0), 32767.0);
+    const long whole = static_cast<long>(held);
+    const double rest = held - static_cast<double>(whole);
+    return static_cast<int16_t>(whole + static_cast<long>(rest >= 0.5) - static_cast<long>(rest <= -0.5));
+}
+
+} // namespace mix
+
+namespace {
+
+using mix::sample_of;
 
 void drop_written_tones()
 {
@@ -160,19 +205,40 @@ void audio_pump()
         return;
     size_t n = size_t(std::min(lead - queued, end - m.written));
     m.scratch.assign(n, 0);
+    int16_t* const out = m.scratch.data();
+    const Voice& v = m.voice;
+    // Device positions from..to - 1 hold the block (none when it is not active).
+    const uint64_t voice_from = v.active ? v.start : 0, voice_to = v.active ? v.start + v.length : 0;
+    // The cursor is only read for positions inside the block.
+    VoiceCursor cursor(v.active ? std::max(m.written, v.start) - v.start : 0, v.active ? uint64_t(v.rate) : 0,
+                       uint64_t(device_rate));
+    if (m.tones.empty()) {
+        // The block alone: silence (the zeroed scratch) outside it, and a
+        // level of the block's sample alone (0.0 + x rounds as x) inside.
+        const uint64_t from = std::clamp(voice_from, m.written, m.written + n) - m.written;
+        const uint64_t to = std::clamp(voice_to, m.written, m.written + n) - m.written;
+        for (uint64_t k = from; k < to; ++k) {
+            out[k] = sample_of(voice_level(cursor));
+            cursor.next();
+        }
+        host().audio_write(m.scratch.data(), n);
+        m.written += n;
+        return;
+    }
     for (size_t k = 0; k < n; ++k) {
         uint64_t p = m.written + k;
         double level = 0.0;
-        const Voice& v = m.voice;
-        if (v.active && p >= v.start && p < v.start + v.length)
-            level += voice_level(p - v.start, device_rate);
+        if (p - voice_from < voice_to - voice_from) { // voice_from <= p < voice_to
+            level += voice_level(cursor);
+            cursor.next();
+        }
         for (const Tone& t : m.tones) {
             if (t.start > p)
                 break;
             if (p < t.end)
                 level += tone_level(t, p, device_rate);
         }
-        m.scratch[k] = int16_t(std::clamp(std::lround(level), -32768L, 32767L));
+        out[k] = sample_of(level);
     }
     host().audio_write(m.scratch.data(), n);
     m.written += n;

@@ -23,4 +23,8 @@ void add_tone(double frequency, double seconds);
 void clear_tones();
 bool tones_playing();
 
+// A mix level as the 16-bit sample written: rounded to the nearest integer,
+// halves away from zero, and held to -32768..32767.
+int16_t sample_of(double level);
+
 } // namespace platform::mix

@@ -1,5 +1,6 @@
 // PSET, PRESET, POINT, LINE (with box, filled box and style) and CIRCLE.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -71,12 +72,24 @@ void draw_line(long long x1, long long y1, long long x2, long long y2, int colou
         lo = std::max(lo, m0 - m_max);
         hi = std::min(hi, m0);
     }
+    if (lo > hi) return;
+    // minor = (2 i minor_len + n) / (2 n), stepped: the numerator grows by
+    // 2 minor_len <= 2 n a pixel, so the quotient by at most one (no
+    // division a pixel).
+    const long long den = 2 * std::max(n, 1LL), step = n == 0 ? 0 : 2 * minor_len;
+    const long long start = n == 0 ? 0 : 2 * lo * minor_len + n;
+    long long minor = start / den, rest = start % den;
     for (long long i = lo; i <= hi; ++i) {
-        if (style != 0xFFFF && !((style >> (15 - (i & 15))) & 1)) continue;
-        const long long minor = n == 0 ? 0 : (2 * i * minor_len + n) / (2 * n);
-        const long long x = x_major ? x1 + sx * i : x1 + sx * minor;
-        const long long y = x_major ? y1 + sy * minor : y1 + sy * i;
-        plot(x, y, colour);
+        if (style == 0xFFFF || ((style >> (15 - (i & 15))) & 1)) {
+            const long long x = x_major ? x1 + sx * i : x1 + sx * minor;
+            const long long y = x_major ? y1 + sy * minor : y1 + sy * i;
+            plot(x, y, colour);
+        }
+        rest += step;
+        if (rest >= den) {
+            rest -= den;
+            ++minor;
+        }
     }
 }
 
@@ -211,12 +224,19 @@ void circle(Coord centre, double radius, int colour, double start, double end, d
         }
     };
     // Offsets 0 to r whose column (row) mid + offset or mid - offset is one
-    // of the screen's size columns (rows).
+    // of the screen's size columns (rows), each once: every point is plotted
+    // in the one colour, so an offset that puts both sides on the screen
+    // needs no second visit (and the off-screen side is clipped).
     auto visible_offsets = [](long long mid, long long r, long long size, auto&& each) {
-        const long long ranges[2][2] = {{std::max(0LL, -mid), std::min(r, size - 1 - mid)},
-                                        {std::max(0LL, mid - (size - 1)), std::min(r, mid)}};
-        for (const auto& range : ranges)
-            for (long long k = range[0]; k <= range[1]; ++k) each(k);
+        const long long lo[2] = {std::max(0LL, -mid), std::max(0LL, mid - (size - 1))};
+        const long long hi[2] = {std::min(r, size - 1 - mid), std::min(r, mid)};
+        long long from = LLONG_MAX, to = LLONG_MIN;
+        for (int i = 0; i < 2; ++i)
+            if (lo[i] <= hi[i]) {
+                from = std::min(from, lo[i]);
+                to = std::max(to, hi[i]);
+            }
+        for (long long k = from; k <= to; ++k) each(k);
     };
     visible_offsets(cx, rx, WIDTH, [&](long long x) {
         const double u = rx == 0 ? 0.0 : static_cast<double>(x) / static_cast<double>(rx);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "data/panel/strips.h"
 #include "display/panel.h"
@@ -58,6 +60,25 @@ TEST(TapeWindows, AltitudeRateBandsRecordsAndOffsets)
         {150.0f, 46, 43, 49, 76},  // 46 - 44 = 2: base 200, (150 - 200) x 0.5 + 150 - 49
     };
     for (const WindowCase& c : cases) expect_window(rate_window(c.value), c);
+}
+
+TEST(TapeWindows, AValueThatIsNotANumberIsHeldAtTheLowEnd)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [w, low] : {std::pair{airspeed_window(nan), airspeed_window(0.0f)},
+                                 std::pair{rate_window(nan), rate_window(-2500.0f)},
+                                 std::pair{rate_window(-nan), rate_window(-2500.0f)}}) {
+        EXPECT_EQ(w.band, low.band);
+        EXPECT_EQ(w.first, low.first);
+        EXPECT_EQ(w.last, low.last);
+        EXPECT_EQ(w.offset, low.offset);
+        EXPECT_LE(w.first, w.last);
+    }
+    for (const TapeWindow& w : {acceleration_window(nan), mach_window(nan)}) {
+        EXPECT_LE(w.first, w.last);
+        EXPECT_GE(w.offset, 0);
+        EXPECT_LE(w.offset, 50 * (w.last - w.first + 1) - 98);
+    }
 }
 
 TEST(TapeWindows, AccelerationAndMachOffsetsAreHeldInsideTheirStrips)

@@ -1,5 +1,8 @@
 // CIRCLE: outline, symmetry, arcs, radius lines, aspect and clipping.
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "tests/platform/gfx_fixture.h"
 
@@ -162,3 +165,82 @@ TEST_F(GfxCircle, AnglesBeyondAFullTurnAndNegativeRadiiAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The outline as every offset of both sides visits it, the mirrored points
+// clipped to the screen.
+Pixels outline_visiting_both_sides(int cx, int cy, double radius, double a0, double a1, double aspect)
+{
+    const double rx_real = aspect <= 1.0 ? radius : radius / aspect;
+    const double ry_real = aspect <= 1.0 ? radius * aspect : radius;
+    const long long rx = std::llround(rx_real), ry = std::llround(ry_real);
+    const bool full = a0 == 0.0 && a1 >= gfx::FULL_TURN;
+    const double tol = 0.5 / static_cast<double>(std::max({rx, ry, 1LL}));
+    auto on_arc = [&](double t) {
+        auto within = [&](double v) { return v >= a0 - tol && v <= a1 + tol; };
+        if (a0 <= a1) return within(t) || within(t + gfx::FULL_TURN) || within(t - gfx::FULL_TURN);
+        return t >= a0 - tol || t <= a1 + tol;
+    };
+    Pixels out;
+    auto emit = [&](long long qx, long long qy) {
+        for (int m = 0; m < 4; ++m) {
+            if ((m & 1) && qx == 0) continue;
+            if ((m & 2) && qy == 0) continue;
+            const long long dx = (m & 1) ? -qx : qx, dy = (m & 2) ? -qy : qy;
+            if (!full) {
+                double t = std::atan2(static_cast<double>(-dy) * static_cast<double>(std::max(rx, 1LL)),
+                                      static_cast<double>(dx) * static_cast<double>(std::max(ry, 1LL)));
+                if (t < 0) t += gfx::FULL_TURN;
+                if (!on_arc(t)) continue;
+            }
+            const long long x = cx + dx, y = cy + dy;
+            if (x >= 0 && x < gfx::WIDTH && y >= 0 && y < gfx::HEIGHT) out.emplace(int(x), int(y));
+        }
+    };
+    auto both_sides = [](long long mid, long long r, long long size, auto&& each) {
+        const long long ranges[2][2] = {{std::max(0LL, -mid), std::min(r, size - 1 - mid)},
+                                        {std::max(0LL, mid - (size - 1)), std::min(r, mid)}};
+        for (const auto& range : ranges)
+            for (long long k = range[0]; k <= range[1]; ++k) each(k);
+    };
+    both_sides(cx, rx, gfx::WIDTH, [&](long long x) {
+        const double u = rx == 0 ? 0.0 : static_cast<double>(x) / static_cast<double>(rx);
+        emit(x, std::llround(static_cast<double>(ry) * std::sqrt(std::max(0.0, 1.0 - u * u))));
+    });
+    both_sides(cy, ry, gfx::HEIGHT, [&](long long y) {
+        const double v = ry == 0 ? 0.0 : static_cast<double>(y) / static_cast<double>(ry);
+        emit(std::llround(static_cast<double>(rx) * std::sqrt(std::max(0.0, 1.0 - v * v))), y);
+    });
+    return out;
+}
+
+} // namespace
+
+TEST_F(GfxCircle, EachOffsetVisitedOnceDrawsWhatVisitingBothSidesDraws)
+{
+    struct Case {
+        int cx, cy;
+        double r, a0, a1, aspect;
+    };
+    std::vector<Case> cases = {
+        {535, 165, 36, 0, gfx::FULL_TURN, 1},  {320, 240, 0, 0, gfx::FULL_TURN, 1},
+        {0, 0, 50, 0, gfx::FULL_TURN, 1},      {639, 479, 50, 0, gfx::FULL_TURN, 1},
+        {-30, 200, 40, 0, gfx::FULL_TURN, 1},  {700, 200, 80, 0, gfx::FULL_TURN, 1},
+        {320, -20, 30, 0, gfx::FULL_TURN, 1},  {320, 500, 30, 0, gfx::FULL_TURN, 1},
+        {320, 240, 400, 0, gfx::FULL_TURN, 1}, {320, 240, 5000, 0, gfx::FULL_TURN, 0.3},
+        {100, 100, 60, 1.0, 2.5, 1},           {600, 20, 90, 5.0, 1.0, 2.0},
+    };
+    std::mt19937 rng(5);
+    for (int i = 0; i < 40; ++i)
+        cases.push_back({int(rng() % 900) - 130, int(rng() % 700) - 110, double(rng() % 500),
+                         i % 2 ? 0.0 : (rng() % 628) / 100.0, i % 2 ? gfx::FULL_TURN : (rng() % 628) / 100.0,
+                         0.2 + (rng() % 30) / 10.0});
+    for (const Case& c : cases) {
+        gfx::cls(gfx::ClsArea::Screen);
+        gfx::circle(at(c.cx, c.cy), c.r, 15, c.a0, c.a1, c.aspect);
+        EXPECT_EQ(lit(), outline_visiting_both_sides(c.cx, c.cy, c.r, c.a0, c.a1, c.aspect))
+            << "centre " << c.cx << "," << c.cy << " radius " << c.r << " arc " << c.a0 << " to " << c.a1
+            << " aspect " << c.aspect;
+    }
+}

@@ -1,5 +1,7 @@
 // PSET, PRESET, POINT and LINE: pixels, boxes, styles, STEP and clipping.
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <functional>
 
 #include "tests/platform/gfx_fixture.h"
@@ -208,3 +210,41 @@ TEST_F(GfxLine, BadColoursAndTextModeAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The pixels of a line as the formula gives them pixel by pixel: pixel i of
+// the n + 1 along the major axis at minor offset (2 i minor + n) / (2 n).
+Pixels line_by_formula(long long x1, long long y1, long long x2, long long y2, uint16_t style)
+{
+    const long long dx = x2 - x1, dy = y2 - y1, adx = std::llabs(dx), ady = std::llabs(dy);
+    const long long sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const bool x_major = adx >= ady;
+    const long long n = x_major ? adx : ady, minor_len = x_major ? ady : adx;
+    Pixels out;
+    for (long long i = 0; i <= n; ++i) {
+        if (style != 0xFFFF && !((style >> (15 - (i & 15))) & 1)) continue;
+        const long long minor = n == 0 ? 0 : (2 * i * minor_len + n) / (2 * n);
+        const long long x = x_major ? x1 + sx * i : x1 + sx * minor, y = x_major ? y1 + sy * minor : y1 + sy * i;
+        if (x >= 0 && x < gfx::WIDTH && y >= 0 && y < gfx::HEIGHT) out.emplace(int(x), int(y));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(GfxLine, SteppedMinorOffsetsAreTheFormulasOffsets)
+{
+    std::mt19937 rng(11);
+    for (int trial = 0; trial < 120; ++trial) {
+        // Mostly on the screen, some reaching far outside it.
+        const int span = trial % 5 == 0 ? 6000 : 800;
+        auto coord = [&](int size) { return static_cast<int>(rng() % span) - (span - size) / 2; };
+        const int x1 = coord(640), y1 = coord(480), x2 = trial % 7 == 0 ? x1 : coord(640), y2 = coord(480);
+        const uint16_t style = trial % 3 == 0 ? static_cast<uint16_t>(rng()) : 0xFFFF;
+        gfx::cls(gfx::ClsArea::Screen);
+        gfx::line(gfx::at(x1, y1), gfx::at(x2, y2), 15, gfx::LineKind::Line, style);
+        EXPECT_EQ(lit(), line_by_formula(x1, y1, x2, y2, style))
+            << x1 << "," << y1 << " to " << x2 << "," << y2 << " style " << style;
+    }
+}
