@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace vga {
+struct ScanOutMemo;
+}
+
 namespace platform {
 
 constexpr int SCREEN_W = 640;
@@ -71,6 +75,9 @@ public:
     // Where the next picture is to be made (640 x 480, kept by the host until
     // the present), or nullptr for a buffer of the caller's.
     virtual uint32_t* picture_buffer() { return nullptr; }
+    // What the card's scan-out last made in picture_buffer(), kept with it
+    // (nullptr: none is kept, every picture is made whole).
+    virtual vga::ScanOutMemo* picture_memo() { return nullptr; }
     // Called from every event check: true when the display would show a new
     // frame now (programs that never flip pages are presented this way).
     virtual bool frame_due() = 0;

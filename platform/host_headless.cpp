@@ -169,8 +169,10 @@ void HeadlessHost::present(const uint32_t* rgb)
 {
     // A picture made elsewhere than in frame_ is copied in; none leaves
     // frame_ as the last kept one.
-    if (rgb && rgb != frame_.data())
+    if (rgb && rgb != frame_.data()) {
         std::copy(rgb, rgb + frame_.size(), frame_.begin());
+        memo_.forget();
+    }
     ++presents_;
     if (rgb)
         kept_present_ = presents_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/vga.h"
 
 namespace platform {
 
@@ -51,6 +52,7 @@ public:
     void present(const uint32_t* rgb) override;
     bool wants_picture() override;
     uint32_t* picture_buffer() override { return frame_.data(); }
+    vga::ScanOutMemo* picture_memo() override { return &memo_; }
     bool frame_due() override;
     void poll(std::vector<InputEvent>& out) override;
     JoystickState joystick() override;
@@ -159,6 +161,8 @@ private:
     size_t next_joy_ = 0;
 
     std::vector<uint32_t> frame_;
+
+    vga::ScanOutMemo memo_; // what the card's scan-out last made in frame_
     long presents_ = 0;
     bool keep_frames_ = true;
     long kept_present_ = 0; // the present frame_ shows

@@ -10,10 +10,29 @@ namespace platform {
 namespace {
 Overlay current_overlay = nullptr;
 
-uint32_t* picture()
+// The picture for a host without a buffer of its own, and what the card's
+// scan-out last made in it.
+struct Picture {
+    std::vector<uint32_t> buffer = std::vector<uint32_t>(size_t(SCREEN_W) * SCREEN_H);
+    vga::ScanOutMemo memo;
+};
+Picture& picture()
 {
-    static std::vector<uint32_t> buffer(size_t(SCREEN_W) * SCREEN_H);
-    return buffer.data();
+    static Picture p;
+    return p;
+}
+
+// make_picture() into a buffer whose last picture memo stands for (none:
+// made whole). An overlay draws on the picture, so the next one is made whole.
+void picture_into(uint32_t* rgb, vga::ScanOutMemo* memo)
+{
+    if (memo && !current_overlay) {
+        vga::scan_out(rgb, *memo);
+        return;
+    }
+    make_picture(rgb);
+    if (memo)
+        memo->forget();
 }
 } // namespace
 
@@ -25,9 +44,12 @@ void present_now()
         return;
     }
     uint32_t* rgb = h.picture_buffer();
-    if (!rgb)
-        rgb = picture();
-    make_picture(rgb);
+    vga::ScanOutMemo* memo = h.picture_memo();
+    if (!rgb) {
+        rgb = picture().buffer.data();
+        memo = &picture().memo;
+    }
+    picture_into(rgb, memo);
     h.present(rgb);
 }
 

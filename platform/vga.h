@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 #include <type_traits>
+#include <vector>
 
 namespace vga {
 
@@ -206,6 +207,20 @@ uint16_t mem_read16(uint16_t offset);
 // Graphics mode honours the start address, offset, line compare (with its
 // overflow bits), screen off, the attribute map, the DAC and its mask.
 void scan_out(uint32_t* rgb);
+
+// What scan-out made last in one picture buffer: the lane words each of the
+// 480 lines was made from, and the 16 colours. Its owner keeps it beside the
+// buffer and forgets it whenever anything else writes the buffer.
+struct ScanOutMemo {
+    bool valid = false;
+    uint32_t colours[16] = {};
+    std::vector<uint32_t> lanes; // 480 lines of 80 lane words
+    void forget() { valid = false; }
+};
+// scan_out(rgb) for a buffer that holds what the last call with memo made
+// there (when memo is valid): a line whose bytes and colours are as they were
+// then is left as it is.
+void scan_out(uint32_t* rgb, ScanOutMemo& memo);
 
 // The 8 x 16 character font that text mode draws with: 256 glyphs of 16 rows,
 // one byte a row, bit 7 the leftmost pixel (copied). Until it is set, text

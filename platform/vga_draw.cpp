@@ -49,7 +49,7 @@ void colour_table(const Card& c, uint32_t (&rgb)[16])
     return lanes ^ t ^ (t << 12);
 }
 
-void scan_out_graphics(const Card& c, uint32_t* out)
+void scan_out_graphics(const Card& c, uint32_t* out, ScanOutMemo* memo)
 {
     uint32_t rgb[16];
     colour_table(c, rgb);
@@ -62,6 +62,17 @@ void scan_out_graphics(const Card& c, uint32_t* out)
             left |= ((i >> (2 * p + 1)) & 1) << p;
         }
         pair[i] = rgb[left] | (static_cast<uint64_t>(rgb[right]) << 32);
+    }
+    // With a memo of the same colours, a line made from the lane words it
+    // holds for that line is in out already.
+    bool reuse = false;
+    if (memo) {
+        reuse = memo->valid && std::memcmp(memo->colours, rgb, sizeof rgb) == 0;
+        if (!reuse) {
+            std::memcpy(memo->colours, rgb, sizeof rgb);
+            memo->lanes.resize(size_t(HEIGHT) * BYTES_PER_LINE);
+        }
+        memo->valid = true;
     }
     const uint32_t pitch = detail::line_pitch(c);
     const uint32_t compare = detail::line_compare(c);
@@ -76,6 +87,16 @@ void scan_out_graphics(const Card& c, uint32_t* out)
         } else {
             for (int col = 0; col < BYTES_PER_LINE; ++col) lanes[col] = c.plane.lanes[(addr + static_cast<uint32_t>(col)) & 0xFFFF];
         }
+        // After the line compare line the address counter restarts at 0.
+        const uint32_t next = (static_cast<uint32_t>(line) == compare) ? 0 : (addr + pitch) & 0xFFFF;
+        if (memo) {
+            uint32_t* const made_from = memo->lanes.data() + size_t(line) * BYTES_PER_LINE;
+            if (reuse && std::memcmp(made_from, lanes, sizeof lanes) == 0) {
+                addr = next;
+                continue;
+            }
+            std::memcpy(made_from, lanes, sizeof lanes);
+        }
         uint32_t index[BYTES_PER_LINE];
         for (int col = 0; col < BYTES_PER_LINE; ++col) index[col] = pair_indices(lanes[col]);
         uint32_t* row = out + line * WIDTH;
@@ -87,8 +108,7 @@ void scan_out_graphics(const Card& c, uint32_t* out)
             std::memcpy(px + 4, &pair[(four >> 8) & 0xFF], sizeof(uint64_t));
             std::memcpy(px + 6, &pair[four & 0xFF], sizeof(uint64_t));
         }
-        // After the line compare line the address counter restarts at 0.
-        addr = (static_cast<uint32_t>(line) == compare) ? 0 : (addr + pitch) & 0xFFFF;
+        addr = next;
     }
 }
 
@@ -140,17 +160,33 @@ void set_text_font(const uint8_t* glyphs_8x16)
     f.loaded = true;
 }
 
-void scan_out(uint32_t* rgb)
+namespace {
+
+void scan_out_into(uint32_t* rgb, ScanOutMemo* memo)
 {
     const Card& c = card();
-    if ((c.seq[1] & 0x20) || !detail::video_enabled(c)) {
-        std::memset(rgb, 0, sizeof(uint32_t) * WIDTH * HEIGHT);
+    const bool shown = !(c.seq[1] & 0x20) && detail::video_enabled(c);
+    if (!shown || c.mode == Mode::Text80x25) {
+        if (memo) memo->forget(); // the memo stands for graphics lines only
+        if (shown)
+            scan_out_text(c, rgb);
+        else
+            std::memset(rgb, 0, sizeof(uint32_t) * WIDTH * HEIGHT);
         return;
     }
-    if (c.mode == Mode::Text80x25)
-        scan_out_text(c, rgb);
-    else
-        scan_out_graphics(c, rgb);
+    scan_out_graphics(c, rgb, memo);
+}
+
+} // namespace
+
+void scan_out(uint32_t* rgb)
+{
+    scan_out_into(rgb, nullptr);
+}
+
+void scan_out(uint32_t* rgb, ScanOutMemo& memo)
+{
+    scan_out_into(rgb, &memo);
 }
 
 } // namespace vga

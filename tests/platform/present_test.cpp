@@ -134,3 +134,16 @@ TEST_F(PresentTest, ASnapshotOfAFrameNotKeptIsThePictureTheCardShowsNow)
     EXPECT_EQ(png_pixel(snap, 640 * 480 - 1), red);
     EXPECT_FALSE(headless.frame_kept()); // the snapshot keeps nothing
 }
+
+TEST_F(PresentTest, APictureFromElsewhereIsNotTakenForTheCardsLast)
+{
+    headless.keep_frames(true);
+    vga::bios_set_dac(0, 63, 0, 0);
+    platform::present_now();
+    const uint32_t red = headless.last_frame()[5];
+    std::vector<uint32_t> other(640 * 480, 0x00FF00u);
+    headless.present(other.data());
+    EXPECT_EQ(headless.last_frame()[5], 0x00FF00u);
+    platform::present_now(); // the card has not changed since its last picture
+    EXPECT_EQ(headless.last_frame()[5], red);
+}

@@ -103,4 +103,49 @@ TEST(ScanOut, GivesWhatTheByteAtATimeScanOutGives)
     }
 }
 
+// Pictures made over the last one with a memo are the whole ones, through a
+// sequence of changes: a few lines' bytes, a colour, the start address, the
+// split, the screen off, text mode and back, and a memo forgotten over a
+// buffer written by someone else.
+TEST(ScanOut, OverTheLastPictureGivesTheWholeOne)
+{
+    std::mt19937 rng(21);
+    std::vector<uint32_t> got(WIDTH * HEIGHT), want(WIDTH * HEIGHT);
+    vga::ScanOutMemo memo;
+    random_card(rng);
+    for (int step = 0; step < 60; ++step) {
+        Card& c = card();
+        switch (step % 8) {
+        case 0: // a few bytes on a few lines
+        case 1:
+        case 2:
+            for (int k = 0; k < 5; ++k) c.plane[rng() % 4][rng() % vga::PLANE_SIZE] = static_cast<uint8_t>(rng());
+            break;
+        case 3: // a colour the picture shows
+            c.dac[vga::detail::colour_to_dac(c, static_cast<uint8_t>(rng() % 16))][rng() % 3] ^= 0x15;
+            break;
+        case 4: c.crtc[0x0D] = static_cast<uint8_t>(c.crtc[0x0D] + 80); break;
+        case 5: c.crtc[0x18] = static_cast<uint8_t>(rng()); break;
+        case 6:
+            if (step % 16 == 6) {
+                c.seq[1] ^= 0x20; // the screen off, then on again
+            } else {
+                c.mode = c.mode == vga::Mode::Text80x25 ? vga::Mode::Graphics640x480x16 : vga::Mode::Text80x25;
+            }
+            break;
+        default:
+            std::fill(got.begin(), got.end(), 0xABCDEFu); // written by someone else
+            memo.forget();
+            break;
+        }
+        vga::scan_out(want.data());
+        vga::scan_out(got.data(), memo);
+        ASSERT_TRUE(got == want) << "step " << step;
+    }
+    // Nothing changed: every line is left, and still right.
+    vga::scan_out(got.data(), memo);
+    vga::scan_out(want.data());
+    EXPECT_TRUE(got == want);
+}
+
 } // namespace
