@@ -122,6 +122,8 @@ TEST(ScanOut, OverTheLastPictureGivesTheWholeOne)
             for (int k = 0; k < 5; ++k) c.plane[rng() % 4][rng() % vga::PLANE_SIZE] = static_cast<uint8_t>(rng());
             break;
         case 3: // a colour the picture shows
+            c.dac_mask = 0xFF;
+            c.attr[0x12] = 0x0F;
             c.dac[vga::detail::colour_to_dac(c, static_cast<uint8_t>(rng() % 16))][rng() % 3] ^= 0x15;
             break;
         case 4: c.crtc[0x0D] = static_cast<uint8_t>(c.crtc[0x0D] + 80); break;
@@ -138,7 +140,11 @@ TEST(ScanOut, OverTheLastPictureGivesTheWholeOne)
             memo.forget();
             break;
         }
+        const std::vector<uint32_t> before = want;
         vga::scan_out(want.data());
+        if (step % 8 == 3 && c.mode != vga::Mode::Text80x25 && !(c.seq[1] & 0x20)) {
+            ASSERT_FALSE(want == before) << "step " << step << " changes no colour shown";
+        }
         vga::scan_out(got.data(), memo);
         ASSERT_TRUE(got == want) << "step " << step;
     }
