@@ -47,8 +47,8 @@ void NIGHTSKY();
 void SCREENOFF();
 void SCREENON();
 
-// Per-column tables for x = 0..639, shared by the polygon filler and the line
-// routine.
+// Per-column tables for x = 0..639, shared by the line routine and the PAPI
+// lights (the polygon filler works its masks out inline).
 struct ColumnTables {
     std::array<uint16_t, 640> byte_column; // x div 8
     std::array<uint8_t, 640> left_mask;    // pixel x to the right end of its byte
