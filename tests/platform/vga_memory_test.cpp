@@ -162,23 +162,43 @@ FillCase random_span(std::mt19937& rng)
     }
 }
 
+// The byte path, then from the same card the one call that stands for it:
+// whether both leave the same memory, latches and registers.
+template <typename ByBytes, typename OneCall>
+bool one_call_leaves_what_bytes_leave(ByBytes by_bytes, OneCall one_call)
+{
+    static const auto before = std::make_unique<Card>(), expected = std::make_unique<Card>();
+    *before = card();
+    by_bytes();
+    *expected = card();
+    card() = *before;
+    one_call();
+    return same_card_state(card(), *expected);
+}
+
+// A byte through the bit mask after a latch read, as a program writes one.
+void masked_by_bytes(uint16_t at, uint8_t mask, uint8_t value)
+{
+    vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
+    (void)vga::mem_read8(at);
+    vga::mem_write8(at, value);
+}
+
 TEST(ByteByByte, SpanFillLeavesWhatItsByteWritesLeave)
 {
     std::mt19937 rng(16);
-    auto expected = std::make_unique<Card>();
     for (int trial = 0; trial < 300; ++trial) {
         random_state(rng);
         const FillCase span = random_span(rng);
         const uint8_t value = static_cast<uint8_t>(rng());
-        const auto before = std::make_unique<Card>(card());
-        for (int i = 0; i < span.count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i), value);
-        *expected = card();
-
-        card() = *before;
-        vga::mem_fill8(span.offset, value, span.count);
-        ASSERT_TRUE(same_card_state(card(), *expected))
+        const int mode = card().gc[5] & 3, planes = card().seq[2];
+        ASSERT_TRUE(one_call_leaves_what_bytes_leave(
+            [&] {
+                for (int i = 0; i < span.count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i), value);
+            },
+            [&] { vga::mem_fill8(span.offset, value, span.count); }))
             << "trial " << trial << ": offset " << span.offset << ", " << span.count << " bytes of " << int(value)
-            << ", write mode " << (before->gc[5] & 3) << ", map mask " << int(before->seq[2]);
+            << ", write mode " << mode << ", map mask " << planes;
     }
 }
 
@@ -198,23 +218,16 @@ template <typename SetState>
 void masked_writes_against_byte_path(uint32_t seed, int trials, SetState set_state)
 {
     std::mt19937 rng(seed);
-    auto expected = std::make_unique<Card>();
     for (int trial = 0; trial < trials; ++trial) {
         random_state(rng);
         set_state(rng);
         const uint16_t at = static_cast<uint16_t>(rng());
         const uint8_t mask = static_cast<uint8_t>(rng()), value = static_cast<uint8_t>(rng());
-        const auto before = std::make_unique<Card>(card());
-        vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
-        (void)vga::mem_read8(at);
-        vga::mem_write8(at, value);
-        *expected = card();
-
-        card() = *before;
-        vga::mem_write_masked(at, mask, value);
-        ASSERT_TRUE(same_card_state(card(), *expected))
+        const int mode = card().gc[5] & 3, read_mode = (card().gc[5] >> 3) & 1;
+        ASSERT_TRUE(one_call_leaves_what_bytes_leave([&] { masked_by_bytes(at, mask, value); },
+                                                     [&] { vga::mem_write_masked(at, mask, value); }))
             << "trial " << trial << ": offset " << at << ", mask " << int(mask) << ", value " << int(value)
-            << ", write mode " << (before->gc[5] & 3) << ", read mode " << ((before->gc[5] >> 3) & 1);
+            << ", write mode " << mode << ", read mode " << read_mode;
     }
 }
 
@@ -222,19 +235,14 @@ void masked_writes_against_byte_path(uint32_t seed, int trials, SetState set_sta
 TEST(ByteByByte, ByteWriteInTheFillersStateIsTheGeneralOne)
 {
     std::mt19937 rng(7);
-    auto expected = std::make_unique<Card>();
     for (int trial = 0; trial < 1000; ++trial) {
         random_state(rng);
         filler_state(rng);
         const uint16_t at = static_cast<uint16_t>(rng());
         const uint8_t value = static_cast<uint8_t>(rng());
-        const auto before = std::make_unique<Card>(card());
-        vga::detail::write_byte(card(), at, value);
-        *expected = card();
-
-        card() = *before;
-        vga::mem_write8(at, value);
-        ASSERT_TRUE(same_card_state(card(), *expected)) << "trial " << trial << ": offset " << at;
+        ASSERT_TRUE(one_call_leaves_what_bytes_leave([&] { vga::detail::write_byte(card(), at, value); },
+                                                     [&] { vga::mem_write8(at, value); }))
+            << "trial " << trial << ": offset " << at;
     }
 }
 
@@ -247,82 +255,68 @@ TEST(ByteByByte, MaskedWriteLeavesWhatBitMaskReadAndWriteLeave)
 TEST(ByteByByte, ColumnLeavesWhatItsByteWritesLeave)
 {
     std::mt19937 rng(26);
-    auto expected = std::make_unique<Card>();
     for (int trial = 0; trial < 300; ++trial) {
         random_state(rng);
         const FillCase span = random_span(rng);
         const int count = span.count; // some beyond 64 K steps, where the offsets repeat
         const int stride = rng() % 2 ? 80 : static_cast<int>(rng() % 5);
         const uint8_t value = static_cast<uint8_t>(rng());
-        const auto before = std::make_unique<Card>(card());
-        for (int i = 0; i < count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i * stride), value);
-        *expected = card();
-
-        card() = *before;
-        vga::mem_write_run(span.offset, count, stride, value);
-        ASSERT_TRUE(same_card_state(card(), *expected))
+        const int mode = card().gc[5] & 3;
+        ASSERT_TRUE(one_call_leaves_what_bytes_leave(
+            [&] {
+                for (int i = 0; i < count; ++i)
+                    vga::mem_write8(static_cast<uint16_t>(span.offset + i * stride), value);
+            },
+            [&] { vga::mem_write_run(span.offset, count, stride, value); }))
             << "trial " << trial << ": offset " << span.offset << ", " << count << " bytes " << stride
-            << " apart, write mode " << (before->gc[5] & 3);
+            << " apart, write mode " << mode;
     }
 }
 
 TEST(ByteByByte, MaskedRunLeavesWhatItsMaskedWritesLeave)
 {
     std::mt19937 rng(80);
-    auto expected = std::make_unique<Card>();
     for (int trial = 0; trial < 300; ++trial) {
         random_state(rng);
         const FillCase span = random_span(rng);
         const int count = std::min(span.count, 300);
         const int stride = rng() % 2 ? 80 : static_cast<int>(rng() % 5);
         const uint8_t mask = static_cast<uint8_t>(rng()), value = static_cast<uint8_t>(rng());
-        const auto before = std::make_unique<Card>(card());
-        for (int i = 0; i < count; ++i) {
-            const uint16_t at = static_cast<uint16_t>(span.offset + i * stride);
-            vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
-            (void)vga::mem_read8(at);
-            vga::mem_write8(at, value);
-        }
-        *expected = card();
-
-        card() = *before;
-        vga::mem_write_masked_run(span.offset, count, stride, mask, value);
-        ASSERT_TRUE(same_card_state(card(), *expected))
+        const int mode = card().gc[5] & 3;
+        ASSERT_TRUE(one_call_leaves_what_bytes_leave(
+            [&] {
+                for (int i = 0; i < count; ++i)
+                    masked_by_bytes(static_cast<uint16_t>(span.offset + i * stride), mask, value);
+            },
+            [&] { vga::mem_write_masked_run(span.offset, count, stride, mask, value); }))
             << "trial " << trial << ": offset " << span.offset << ", " << count << " bytes " << stride
-            << " apart, mask " << int(mask) << ", write mode " << (before->gc[5] & 3);
+            << " apart, mask " << int(mask) << ", write mode " << mode;
     }
 }
 
 TEST(ByteByByte, MaskedSpanLeavesWhatItsMaskedWritesLeave)
 {
     std::mt19937 rng(104);
-    auto expected = std::make_unique<Card>();
     for (int trial = 0; trial < 300; ++trial) {
         random_state(rng);
         const FillCase span = random_span(rng);
         const uint8_t first = static_cast<uint8_t>(rng()), inner = static_cast<uint8_t>(rng());
         const uint8_t last = static_cast<uint8_t>(rng()), value = static_cast<uint8_t>(rng());
-        const auto before = std::make_unique<Card>(card());
-        auto masked = [&](int i, uint8_t mask) {
-            const uint16_t at = static_cast<uint16_t>(span.offset + i);
-            vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
-            (void)vga::mem_read8(at);
-            vga::mem_write8(at, value);
+        const int mode = card().gc[5] & 3;
+        auto by_bytes = [&] {
+            auto at = [&](int i) { return static_cast<uint16_t>(span.offset + i); };
+            if (span.count == 1) {
+                masked_by_bytes(at(0), first & last, value);
+            } else if (span.count > 1) {
+                masked_by_bytes(at(0), first, value);
+                for (int i = 1; i + 1 < span.count; ++i) masked_by_bytes(at(i), inner, value);
+                masked_by_bytes(at(span.count - 1), last, value);
+            }
         };
-        if (span.count == 1) {
-            masked(0, first & last);
-        } else if (span.count > 1) {
-            masked(0, first);
-            for (int i = 1; i + 1 < span.count; ++i) masked(i, inner);
-            masked(span.count - 1, last);
-        }
-        *expected = card();
-
-        card() = *before;
-        vga::mem_write_masked_span(span.offset, span.count, first, inner, last, value);
-        ASSERT_TRUE(same_card_state(card(), *expected))
+        ASSERT_TRUE(one_call_leaves_what_bytes_leave(
+            by_bytes, [&] { vga::mem_write_masked_span(span.offset, span.count, first, inner, last, value); }))
             << "trial " << trial << ": offset " << span.offset << ", " << span.count << " bytes, masks "
-            << int(first) << " " << int(inner) << " " << int(last) << ", write mode " << (before->gc[5] & 3);
+            << int(first) << " " << int(inner) << " " << int(last) << ", write mode " << mode;
     }
 }
 
@@ -330,19 +324,14 @@ TEST(ByteByByte, MaskedSpanLeavesWhatItsMaskedWritesLeave)
 // a latch read, the inner ones whole.
 void span_by_bytes(const FillCase& span, uint8_t first, uint8_t last, uint8_t value)
 {
-    auto masked = [&](int i, uint8_t mask) {
-        const uint16_t at = static_cast<uint16_t>(span.offset + i);
-        vga::outpw(vga::PORT_GC_INDEX, static_cast<uint16_t>(0x08 | (mask << 8)));
-        (void)vga::mem_read8(at);
-        vga::mem_write8(at, value);
-    };
+    auto at = [&](int i) { return static_cast<uint16_t>(span.offset + i); };
     if (span.count == 1) {
-        masked(0, first & last);
+        masked_by_bytes(at(0), first & last, value);
     } else if (span.count > 1) {
-        masked(0, first);
+        masked_by_bytes(at(0), first, value);
         vga::outpw(vga::PORT_GC_INDEX, 0xFF08);
-        for (int i = 1; i + 1 < span.count; ++i) vga::mem_write8(static_cast<uint16_t>(span.offset + i), value);
-        masked(span.count - 1, last);
+        for (int i = 1; i + 1 < span.count; ++i) vga::mem_write8(at(i), value);
+        masked_by_bytes(at(span.count - 1), last, value);
     }
 }
 
@@ -352,22 +341,18 @@ template <typename SetState>
 void spans_against_byte_path(uint32_t seed, int trials, SetState set_state)
 {
     std::mt19937 rng(seed);
-    auto expected = std::make_unique<Card>();
     for (int trial = 0; trial < trials; ++trial) {
         random_state(rng);
         set_state(rng);
         const FillCase span = random_span(rng);
         const uint8_t first = static_cast<uint8_t>(rng()), last = static_cast<uint8_t>(rng());
         const uint8_t value = static_cast<uint8_t>(rng());
-        const auto before = std::make_unique<Card>(card());
-        span_by_bytes(span, first, last, value);
-        *expected = card();
-
-        card() = *before;
-        vga::mem_fill_span(span.offset, span.count, first, last, value);
-        ASSERT_TRUE(same_card_state(card(), *expected))
+        const int mode = card().gc[5] & 3;
+        ASSERT_TRUE(one_call_leaves_what_bytes_leave(
+            [&] { span_by_bytes(span, first, last, value); },
+            [&] { vga::mem_fill_span(span.offset, span.count, first, last, value); }))
             << "trial " << trial << ": offset " << span.offset << ", " << span.count << " bytes, masks "
-            << int(first) << " " << int(last) << ", write mode " << (before->gc[5] & 3);
+            << int(first) << " " << int(last) << ", write mode " << mode;
     }
 }
 
