@@ -177,7 +177,7 @@ void plain_writes()
 TapeWindow airspeed_window(float keas)
 {
     // A value that is not a number is shown as the tape's low end.
-    const float e = keas == keas ? std::clamp(keas, 0.0f, 400.0f) : 0.0f;
+    const float e = !std::isnan(keas) ? std::clamp(keas, 0.0f, 400.0f) : 0.0f;
     const float u = 400.0f - e;
     TapeWindow w;
     w.band = static_cast<int>(INT(u * 0.04f)) + 2;
@@ -190,7 +190,7 @@ TapeWindow airspeed_window(float keas)
 
 TapeWindow rate_window(float descent_rate)
 {
-    const float h = descent_rate == descent_rate ? std::clamp(descent_rate, -2500.0f, 2500.0f) : -2500.0f;
+    const float h = !std::isnan(descent_rate) ? std::clamp(descent_rate, -2500.0f, 2500.0f) : -2500.0f;
     int n = 0;
     float base = 0, rows_per = 0;
     if (h >= 100.0f) {
